@@ -1,0 +1,52 @@
+#pragma once
+// What model code may ask of the user interface. Model code (foundation,
+// mapmodel) calls these functions; the program installs hooks that show real
+// message boxes and the progress window, and tests install hooks that record
+// the calls and give scripted answers. Without installed hooks, messages go
+// to standard error and questions get their default answer.
+
+#include <functional>
+#include <string>
+
+enum class MessageKind { Information, Warning, Error };
+
+enum class DialogButtons { Ok, OkCancel, YesNo, YesNoCancel };
+
+enum class DialogResult { Ok, Cancel, Yes, No };
+
+// The shared progress window as long operations see it.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void Begin(const std::string& caption, int lineCount) = 0;
+    virtual void SetText(const std::string& text) = 0;
+    virtual void SetRange(int min, int max) = 0;
+    virtual void SetPosition(int position) = 0;
+    // Showing the abort button clears the abort request.
+    virtual void SetAbortVisible(bool visible) = 0;
+    virtual bool AbortRequested() = 0;
+    virtual void End() = 0;
+};
+
+struct UiHooks {
+    std::function<void(MessageKind, const std::string&)> Message;
+    std::function<DialogResult(MessageKind, const std::string&, DialogButtons)> Question;
+    // Lets pending events run inside long loops.
+    std::function<void()> ProcessMessages;
+    // The progress window; null means no progress is shown.
+    std::function<ProgressSink*()> Progress;
+};
+
+// Installs hooks; returns the previous ones so that a test can put them back.
+UiHooks InstallUiHooks(UiHooks hooks);
+const UiHooks& CurrentUiHooks();
+
+void ShowMessage(const std::string& text);
+void ShowWarning(const std::string& text);
+void ShowError(const std::string& text);
+// True on OK.
+bool ConfirmOkCancel(const std::string& text);
+DialogResult AskQuestion(const std::string& text, DialogButtons buttons, MessageKind kind = MessageKind::Information);
+void ProcessMessages();
+// The progress window, or null.
+ProgressSink* Progress();

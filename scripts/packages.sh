@@ -1,0 +1,33 @@
+# Debian packages the build and the tests need; sourced by ./run and ./test.
+# Installs only what is missing, so a second run does not touch apt-get.
+
+BUILD_PACKAGES=(
+  cmake ninja-build g++ ccache
+  qt6-base-dev libqt6sql6-sqlite
+  libjpeg-dev
+  fonts-dejavu-core
+)
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev
+  python3 python3-shapely
+)
+
+install_missing() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

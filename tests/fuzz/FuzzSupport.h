@@ -1,0 +1,22 @@
+#pragma once
+// Common frame of the fuzz targets: the input becomes a memory stream and the
+// system's own errors (load errors, short reads, bad numbers) count as a
+// handled outcome. Anything else escapes and is reported as a crash.
+
+#include "platform/Exception.h"
+#include "platform/MemoryStream.h"
+
+#include <cstddef>
+#include <cstdint>
+
+template <class F>
+int RunFuzzInput(const uint8_t* data, size_t size, F&& body)
+{
+    MemoryStream stream(data, size);
+    stream.SetName("fuzz-input");
+    try {
+        body(stream);
+    } catch (const Exception&) {
+    }
+    return 0;
+}
