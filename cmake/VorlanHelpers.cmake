@@ -1,11 +1,17 @@
 # Shared helpers for the folder libraries, their tests and the fuzz targets.
 
-# add_folder_tests(<name> SOURCES ... LIBS ...)
+# add_folder_tests(<name> [WIDGETS] SOURCES ... LIBS ...)
 # One gtest executable per folder under test, its cases discovered by CTest.
+# WIDGETS gives the binary a main that creates the QApplication first.
 function(add_folder_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main vorlan_testsupport)
+  if(ARG_WIDGETS)
+    target_link_libraries(${name} PRIVATE vorlan_widgettestmain)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest vorlan_testsupport)
   target_compile_definitions(${name} PRIVATE
     VORLAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     VORLAN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
