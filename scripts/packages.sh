@@ -9,7 +9,7 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev
-  python3 python3-shapely
+  python3 python3-shapely python3-pil
 )
 
 install_missing() {

@@ -1,0 +1,19 @@
+#include "foundation/TListPoints.h"
+
+#include "foundation/TPoints.h"
+
+#include <cmath>
+
+TPoints* TListPoints::GetItem(int i) const
+{
+    return ItemAs<TPoints>(i);
+}
+
+double TListPoints::GetTotalArea() const
+{
+    double total = 0;
+    for (int i = 0; i < Count(); ++i)
+        if (TPoints* points = GetItem(i))
+            total += std::fabs(points->GetArea());
+    return total;
+}

@@ -1,0 +1,15 @@
+#include "foundation/TStObject.h"
+
+#include "platform/MemoryStream.h"
+
+void TStObject::SaveToStream(Stream&) {}
+
+void TStObject::LoadFromStream(Stream&) {}
+
+void TStObject::Assign(TStObject& source)
+{
+    MemoryStream buffer;
+    source.SaveToStream(buffer);
+    buffer.SetPosition(0);
+    LoadFromStream(buffer);
+}

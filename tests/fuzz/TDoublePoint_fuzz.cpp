@@ -1,0 +1,10 @@
+#include "foundation/TDoublePoint.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return RunFuzzInput(data, size, [](Stream& s) {
+        TDoublePoint point;
+        point.LoadFromStream(s);
+    });
+}
