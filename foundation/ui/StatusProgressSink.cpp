@@ -1,0 +1,55 @@
+#include "StatusProgressSink.h"
+
+#include "TStatusForm.h"
+
+StatusProgressSink::StatusProgressSink() = default;
+StatusProgressSink::~StatusProgressSink() = default;
+
+TStatusForm& StatusProgressSink::EnsureForm()
+{
+    if (!FForm)
+        FForm = std::make_unique<TStatusForm>();
+    return *FForm;
+}
+
+void StatusProgressSink::Begin(const std::string& caption, int lineCount)
+{
+    TStatusForm& form = EnsureForm();
+    if (!caption.empty())
+        form.setWindowTitle(QString::fromStdString(caption));
+    form.SetLineCount(lineCount);
+    form.show();
+}
+
+void StatusProgressSink::SetText(const std::string& text)
+{
+    EnsureForm().SetProcessText(text);
+}
+
+void StatusProgressSink::SetRange(int min, int max)
+{
+    EnsureForm().SetMin(min);
+    EnsureForm().SetMax(max);
+}
+
+void StatusProgressSink::SetPosition(int position)
+{
+    EnsureForm().SetPosition(position);
+}
+
+void StatusProgressSink::SetAbortVisible(bool visible)
+{
+    EnsureForm().SetAbortVisible(visible);
+}
+
+bool StatusProgressSink::AbortRequested()
+{
+    return StatusAbortFlag;
+}
+
+void StatusProgressSink::End()
+{
+    if (FForm)
+        FForm->hide();
+    FForm.reset();
+}
