@@ -19,8 +19,16 @@ public:
     explicit TRecordList(TObject* owner = nullptr) : TStreamList(owner) {}
 
     int Count() const override { return int(FItems.size()); }
-    const TRecord& Items(int index) const { return FItems.at(size_t(index)); }
-    TRecord& Items(int index) { return FItems.at(size_t(index)); }
+    const TRecord& Items(int index) const
+    {
+        CheckIndex(index, Count() - 1);
+        return FItems[size_t(index)];
+    }
+    TRecord& Items(int index)
+    {
+        CheckIndex(index, Count() - 1);
+        return FItems[size_t(index)];
+    }
     const TRecord& operator[](int index) const { return Items(index); }
     TRecord& operator[](int index) { return Items(index); }
     const std::vector<TRecord>& Records() const { return FItems; }

@@ -200,4 +200,6 @@ TEST(TRecordList, ModifiedTrackingAndIndexChecks)
     EXPECT_EQ(list.Count(), 0);
     EXPECT_THROW(list.Delete(0), ERangeError);
     EXPECT_THROW(list.Insert(1, {}), ERangeError);
+    EXPECT_THROW(list.Items(0), ERangeError);
+    EXPECT_THROW(list[-1], ERangeError);
 }
