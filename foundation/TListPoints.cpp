@@ -17,3 +17,10 @@ double TListPoints::GetTotalArea() const
             total += std::fabs(points->GetArea());
     return total;
 }
+
+void TListPoints::Draw(Canvas& canvas, double scale, double topX, double leftY) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (TPoints* points = GetItem(i))
+            points->Draw(canvas, scale, topX, leftY);
+}

@@ -5,6 +5,7 @@
 
 #include "foundation/TObjectList.h"
 
+class Canvas;
 class TPoints;
 
 class TListPoints : public TObjectList {
@@ -16,4 +17,6 @@ public:
     // Sum of the absolute signed areas of all items (each recomputes its
     // bounds on the way).
     double GetTotalArea() const;
+    // Draw of every item with the same arguments.
+    void Draw(Canvas& canvas, double scale, double topX, double leftY) const;
 };

@@ -3,7 +3,9 @@
 #include "foundation/SurveyGeometry.h"
 #include "foundation/TDblPoints.h"
 #include "foundation/TLnPoints.h"
+#include "platform/Canvas.h"
 #include "platform/Exception.h"
+#include "platform/Numbers.h"
 #include "platform/Stream.h"
 
 #include <cmath>
@@ -385,4 +387,30 @@ void TPoints::PointAtDistance(double& angle, TDblPoint& point, double dist) cons
         travelled += h;
     }
     point = GetDblPoint(n - 1);
+}
+
+void TPoints::Draw(Canvas& canvas, double scale, double topX, double leftY) const
+{
+    int n = Count();
+    if (n == 0)
+        return;
+    // Pixels far off the device are clamped rather than raising: the canvas
+    // clips them anyway.
+    auto screen = [&](int i) {
+        return TPoint{RoundClamped((double(GetIntY(i)) - leftY) * scale),
+                      RoundClamped((topX - double(GetIntX(i))) * scale)};
+    };
+    if (n == 1) {
+        TPoint p = screen(0);
+        const PenHandle& pen = canvas.Pen();
+        canvas.SetPixel(p.X, p.Y, pen ? pen->Color() : 0);
+        return;
+    }
+    TPoint first = screen(0);
+    canvas.MoveTo(first.X, first.Y);
+    for (int i = 1; i < n; ++i) {
+        TPoint p = screen(i);
+        canvas.LineTo(p.X, p.Y);
+    }
+    canvas.LineTo(first.X, first.Y);
 }

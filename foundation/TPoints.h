@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+class Canvas;
 class Stream;
 class TDblPoints;
 class TLnPoints;
@@ -133,6 +134,12 @@ public:
     // The point at `dist` along the polyline and the bearing of its segment;
     // angle is left as it was for dist <= 0 and beyond the end.
     void PointAtDistance(double& angle, TDblPoint& point, double dist) const;
+
+    // The ring on a canvas with the canvas's pen, always closed whatever
+    // Closed says: screen x = Round((Y - leftY) * scale), y = Round((topX -
+    // X) * scale) from the integer coordinates, clamped to the pixel range.
+    // A single point sets one pixel in the pen's colour; nothing when empty.
+    void Draw(Canvas& canvas, double scale, double topX, double leftY) const;
 
 protected:
     void SetLastEdge(int32_t edge) { FLastEdge = edge; }

@@ -1,0 +1,145 @@
+// Drawing objects on a real raster canvas: a styled polygon and rotated text
+// at known pixels, and the whole picture against a reference image.
+
+#include "foundation/TMBrush.h"
+#include "foundation/TMFont.h"
+#include "foundation/TMPen.h"
+
+#include "DrawTestSupport.h"
+
+#include "platform/CanvasConstants.h"
+#include "platform/QtCanvas.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+uint32_t Pixel(const QImage& image, int x, int y)
+{
+    return QColorToRgb(image.pixelColor(x, y));
+}
+
+// The box of the non-white pixels with x in [fromX, toX).
+QRect InkBetween(const QImage& image, int fromX, int toX)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = fromX; x < toX; ++x)
+            if (image.pixel(x, y) != 0xFFFFFFFF)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// 200 × 120 pixels: a square outlined by a red 3-pixel pen and filled blue,
+// and "12" in DejaVu Sans of 20 points at 96 dpi, turned to read upwards
+// from the baseline point (150, 100).
+QImage DrawStyledPicture()
+{
+    QImage image(200, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    {
+        QtCanvas canvas(painter);
+        TMPen pen(nullptr);
+        pen.SetColor(0x0000FF);
+        pen.SetWidth(3);
+        pen.SetJoin(1);
+        TMBrush brush(nullptr);
+        brush.SetColor(0xFF0000);
+        pen.CreateHandle(0, 4);
+        brush.CreateHandle(0);
+        pen.Select(canvas);
+        brush.Select(canvas);
+        const TPoint square[] = {{20, 20}, {80, 20}, {80, 80}, {20, 80}};
+        canvas.Polygon(square);
+
+        TMFont font(nullptr);
+        font.SetName("DejaVu Sans");
+        font.SetSizePoints(20, 96);
+        font.SetAngle(-std::numbers::pi / 2);
+        font.SetColor(0x000000);
+        font.Select(canvas);
+        canvas.SetTextAlign(TA_LEFT | TA_BASELINE);
+        canvas.TextOut(150, 100, "12");
+        pen.FreeHandle();
+        brush.FreeHandle();
+        font.FreeHandle();
+    }
+    painter.end();
+    return image;
+}
+
+// Pixels differing by more than `tolerance` in a channel; the diff image
+// marks them red.
+int CountDifferent(const QImage& a, const QImage& b, int tolerance, QImage& diff)
+{
+    diff = QImage(a.size(), QImage::Format_RGB32);
+    diff.fill(Qt::white);
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > tolerance) {
+                ++count;
+                diff.setPixel(x, y, qRgb(255, 0, 0));
+            }
+        }
+    return count;
+}
+
+} // namespace
+
+TEST(DrawRender, StyledPolygonAtExpectedPixels)
+{
+    QImage image = DrawStyledPicture();
+    EXPECT_EQ(Pixel(image, 50, 50), 0xFF0000u); // fill
+    EXPECT_EQ(Pixel(image, 20, 50), 0x0000FFu); // outline, centred on the edge
+    EXPECT_EQ(Pixel(image, 19, 50), 0x0000FFu);
+    EXPECT_EQ(Pixel(image, 21, 50), 0x0000FFu);
+    EXPECT_EQ(Pixel(image, 50, 21), 0x0000FFu);
+    EXPECT_EQ(Pixel(image, 17, 50), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(image, 85, 85), 0xFFFFFFu);
+}
+
+TEST(DrawRender, RotatedTextReadsUpwardsFromItsBaseline)
+{
+    QImage image = DrawStyledPicture();
+    QRect ink = InkBetween(image, 100, 200);
+    ASSERT_FALSE(ink.isNull());
+    // Turned a quarter counter-clockwise: the glyphs stand left of x = 150
+    // (their ascent) and above y = 100 (the text's run), taller than wide.
+    EXPECT_GT(ink.height(), ink.width());
+    EXPECT_GE(ink.left(), 150 - 27);
+    EXPECT_LE(ink.right(), 152);
+    EXPECT_LE(ink.bottom(), 101);
+    EXPECT_GE(ink.top(), 100 - 40);
+    EXPECT_GE(ink.height(), 20);
+}
+
+TEST(DrawRender, PictureMatchesTheReference)
+{
+    QImage actual = DrawStyledPicture();
+    const std::string expectedFile = std::string(VORLAN_TEST_DATA_DIR) + "/expected/styled_polygon_rotated_text.png";
+    if (std::getenv("VORLAN_UPDATE_EXPECTED"))
+        actual.save(QString::fromStdString(expectedFile));
+    QImage expected(QString::fromStdString(expectedFile));
+    ASSERT_FALSE(expected.isNull()) << expectedFile;
+    expected = expected.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(expected.size(), actual.size());
+    QImage diff;
+    // Text antialiasing may differ a little between font builds.
+    int different = CountDifferent(actual, expected, 48, diff);
+    if (different > 40) {
+        auto out = std::filesystem::temp_directory_path();
+        actual.save(QString::fromStdString((out / "styled_polygon_rotated_text_result.png").string()));
+        diff.save(QString::fromStdString((out / "styled_polygon_rotated_text_result_diff.png").string()));
+        ADD_FAILURE() << different << " pixels differ; result and diff saved in " << out;
+    }
+}
