@@ -8,19 +8,19 @@
 
 namespace {
 
-bool IsLeap(int y)
+constexpr bool IsLeap(int y)
 {
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
-int DaysInMonth(int y, int m)
+constexpr int DaysInMonth(int y, int m)
 {
-    static const int d[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    constexpr int d[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeap(y) ? 29 : d[m - 1];
 }
 
 // Days from 0001-01-01 (day 1) in the proleptic Gregorian calendar.
-int64_t DayNumber(int y, int m, int d)
+constexpr int64_t DayNumber(int y, int m, int d)
 {
     int64_t yy = y - 1;
     int64_t n = yy * 365 + yy / 4 - yy / 100 + yy / 400;
@@ -29,7 +29,9 @@ int64_t DayNumber(int y, int m, int d)
     return n + d;
 }
 
-const int64_t DAY_1899_12_30 = DayNumber(1899, 12, 30);
+// A compile-time constant, so that dates encoded during static
+// initialisation of other files are right.
+constexpr int64_t DAY_1899_12_30 = DayNumber(1899, 12, 30);
 
 } // namespace
 

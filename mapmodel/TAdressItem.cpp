@@ -1,0 +1,21 @@
+#include "mapmodel/TAdressItem.h"
+
+#include "mapmodel/TMap.h"
+#include "mapmodel/TMapLayer.h"
+
+void TAdressItem::SaveToStream(Stream& stream)
+{
+    LayerName.Write(stream);
+}
+
+void TAdressItem::LoadFromStream(Stream& stream)
+{
+    LayerName.Read(stream);
+}
+
+TMapLayer* TAdressItem::Layer(TMap& map) const
+{
+    if (LayerCode == 0)
+        return nullptr;
+    return dynamic_cast<TMapLayer*>(map.FindByItemCode(LayerCode));
+}
