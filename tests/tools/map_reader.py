@@ -228,6 +228,161 @@ def layer_stream(r, new_format, plain=False):
     return l
 
 
+# ---------------------------------------------------------------------------
+# Layer kinds' settings records: raster, signs, texts, callout notes,
+# geodetic points, map notes, grid, picture and thematic data layers (their
+# rules and condition chains). Added to SETTINGS_RECORDS below; the thematic
+# data layer, whose list items are rules and not layer streams, gets its own
+# stream reader in front of layer_stream.
+# ---------------------------------------------------------------------------
+
+def raster_record(r):
+    image, back, rop, stretch = r.unpack('IIIi')
+    return {'image_color': image, 'back_color': back, 'rop': rop, 'stretch_mode': stretch}
+
+
+def sign_record(r):
+    rec = {'reserved': r.u16()}
+    rec['file_field'] = r.whole_text(127)
+    rec['file'] = text_of(rec['file_field'])
+    rec['layer_sign'] = r.i32()
+    return rec
+
+
+def note_record(r):
+    rec = contour_or_line_record(r)
+    rec['note_type'] = r.u8()
+    rec['leader_base'] = r.u8()
+    raw = r.take(12)
+    color, pen_style, pad1, width, pen_mode = struct.unpack_from('<IBBHB', raw)
+    rec['leader_line'] = {'color': color, 'pen_style': pen_style, 'width': width, 'pen_mode': pen_mode,
+                          'raw': raw.hex()}
+    template = r.whole_text(255)
+    rec['template'] = text_of(template)
+    rec['text_from_db'] = r.u8()
+    source = r.whole_text(255)
+    rec['source_layer'] = text_of(source)
+    rec['horz_align'], rec['vert_align'] = r.unpack('ii')
+    rec['stem_height'], rec['stem_width'], rec['arrow_size'], rec['text_angle'] = r.unpack('4d')
+    rec['show_background'] = r.u8()
+    rec['background_color'] = r.u32()
+    rec['text_height'] = r.f64()
+    return rec
+
+
+def geopoint_record(r):
+    rec = {'file': text_of(r.whole_text(127)), 'style_code': r.i32(), 'name_font': font_desc(r),
+           'height_font': font_desc(r), 'label_flags': r.i32(), 'marker_shape': r.u8(), 'fill': r.u8(),
+           'marker_color': r.u32(), 'marker_size': r.f64(), 'reserved1': r.i32(), 'coord_font': font_desc(r)}
+    rec['reserved2'] = r.take(8).hex()
+    rec['reserved3'] = r.take(8).hex()
+    rec['line_width'] = r.f64()
+    return rec
+
+
+def memo_record(r):
+    return {'file': text_of(r.whole_text(127))}
+
+
+def grid_record(r):
+    rec = {'system': text_of(r.whole_text(200))}
+    rec['start_x'], rec['start_y'], rec['step_x'], rec['step_y'] = r.unpack('4d')
+    rec['count_x'], rec['count_y'], rec['reserved1'] = r.unpack('iii')
+    rec['reserved2'] = r.whole_text(20)
+    rec['reserved3'] = list(r.take(2))
+    rec['font'] = font_desc(r)
+    rec['reserved4'] = list(r.take(3))
+    rec['reserved5'] = r.u16()
+    rec['reserved6'] = r.i32()
+    rec['grid_type'] = r.u8()
+    rec['reserved7'] = list(r.take(2))
+    return rec
+
+
+def image_record(r):
+    rec = {'file': text_of(r.whole_text(127)), 'link_points': []}
+    for _ in range(4):
+        map_x, map_y, px, py, reserved = r.unpack('ddiii')
+        rec['link_points'].append({'map_x': map_x, 'map_y': map_y, 'pixel_x': px, 'pixel_y': py,
+                                   'reserved': reserved})
+    rec['link_mode'] = r.u8()
+    return rec
+
+
+def cut_text(r, capacity):
+    """Length byte and characters, of which at most `capacity` count."""
+    n = r.u8()
+    return r.take(n)[:capacity].decode('cp1251')
+
+
+def condition_chain(r):
+    chain = []
+    while True:
+        c = {'table': cut_text(r, 60), 'field': cut_text(r, 60), 'operator': r.u8(), 'combinator': r.u8(),
+             'flags': r.i32()}
+        n = r.i32()
+        if n < 0:
+            raise MapFormatError('condition text of length %d' % n)
+        raw = r.take(n)
+        c['compare'] = raw.split(b'\x00')[0].decode('cp1251')
+        chain.append(c)
+        if not c['flags'] & 1:
+            return chain
+
+
+def gradient(r):
+    g = {'table': cut_text(r, 60), 'field': cut_text(r, 60)}
+    g['min'], g['max'] = r.unpack('2d')
+    names = ('start_color', 'end_color', 'reserved1', 'reserved2', 'below_color', 'above_color', 'empty_color',
+             'error_color')
+    g.update(zip(names, r.unpack('8i')))
+    g['scale'] = r.u8()
+    return g
+
+
+def dboform_record(r):
+    return {'style_code': r.i32(), 'mode': r.u8(), 'gradient': gradient(r)}
+
+
+def dboform_rule(r):
+    rule = {'style': r.i32(), 'color': r.i32(), 'reserved': r.i32(), 'condition': condition_chain(r)}
+    count = r.i16()
+    rule['strings'] = [r.var_text(255) for _ in range(max(count, 0))]
+    return rule
+
+
+SETTINGS_RECORDS.update({
+    0xF004: raster_record,
+    0xF007: contour_or_line_record,
+    0xF008: grid_record,
+    0xF009: geopoint_record,
+    0xF00A: memo_record,
+    0xF00B: sign_record,
+    0xF00C: note_record,
+    0xF010: dboform_record,
+    0xF011: image_record,
+})
+
+_layer_stream_of_map_elements = layer_stream
+
+
+def layer_stream(r, new_format, plain=False):
+    """A thematic data layer (0xF010) stores rules where other layers store
+    child layers; every other layer stream goes to the reader above."""
+    if plain or r.peek_u16() != 0xF010:
+        return _layer_stream_of_map_elements(r, new_format, plain)
+    l = {'kind': 'layer', 'list_code': r.u16()}
+    l['header'] = element_header(r)
+    l['links'] = link_list(r)
+    l['settings'] = dboform_record(r)
+    l['rules'] = [dboform_rule(r) for _ in range(max(r.i16(), 0))]
+    l['children'] = []
+    l['item_header'] = item_header(r, new_format)
+    return l
+
+# --- end of the layer kinds' section ----------------------------------------
+
+
 def view(r):
     x, y, scale, valid = r.unpack('3di')
     return {'x': x, 'y': y, 'scale': scale, 'valid': valid}

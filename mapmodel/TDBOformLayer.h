@@ -1,0 +1,62 @@
+#pragma once
+// The thematic data layer: a child of a contour, line or sign layer that
+// colours the host's objects from their linked records, by a list of rules
+// (mode 0) or by a gradient over one field (mode 1). Item type 14, list code
+// 0xF010; it stands only below a layer, never at the top of a map.
+//
+// Stream: list code, the layer header, StyleCode (int32), Mode (byte), the
+// gradient; then the rules as the list's items (signed 16-bit count, each
+// TDBOformItem), then the item header. Its items are rules, not map
+// elements, so it reads its own stream.
+//
+// Evaluating the rules against table records is not built yet: the layer
+// stores and copies its rules.
+
+#include "mapmodel/TDBOformGradient.h"
+#include "mapmodel/TMapLayer.h"
+
+#include <cstdint>
+
+class TDBOformItem;
+
+constexpr uint16_t LC_DB_OFORM_LAYER = 0xF010;
+// Element flag: the host still draws objects without a record link.
+constexpr uint16_t EF_SHOW_UNLINKED = 0x0100;
+
+// Modes.
+constexpr uint8_t DBOFORM_RULES = 0;
+constexpr uint8_t DBOFORM_GRADIENT = 1;
+
+class TDBOformLayer : public TMapLayer {
+public:
+    explicit TDBOformLayer(TMapObj* owner);
+
+    static void RegisterKind();
+
+    std::unique_ptr<TObjList> Create() const override;
+    void SaveHeader(Stream& stream) override;
+    void LoadHeader(Stream& stream) override;
+    // Checks the rule count against the bytes left (EMapLoad).
+    void LoadFromStream(Stream& stream, bool checkCode) override;
+    // A new rule.
+    std::unique_ptr<TObject> NewItem() override;
+    int32_t GetImageIndex() override { return 12; }
+    std::string GetKindName() override { return "оформление по БД"; }
+    // The parent layer's (0 and none without a parent).
+    uint8_t GetStyleKind() override;
+    TStyleFile* GetStyleFile() override;
+    void Open() override {}
+    void CreateFile() override {}
+
+    bool GetShowUnlinked() const { return (FElementFlags & EF_SHOW_UNLINKED) != 0; }
+    // Marks the layer modified.
+    void SetShowUnlinked(bool on);
+
+    // The rule at the index (Items of the list).
+    TDBOformItem* Rule(int index) const;
+
+    // Kept in the settings; drawing does not use it.
+    int32_t StyleCode = -1;
+    uint8_t Mode = DBOFORM_GRADIENT;
+    TDBOformGradient Gradient;
+};

@@ -1,0 +1,125 @@
+#include "mapmodel/TMapImageLayer.h"
+
+#include "mapmodel/LayerKindHelpers.h"
+#include "mapmodel/MapItemFactory.h"
+#include "mapmodel/TMapItemExt.h"
+#include "platform/Stream.h"
+
+TMapImageLayer::TMapImageLayer(TMapObj* owner) : TMapLayer(owner)
+{
+    FItemType = IT_IMAGE;
+    FListCode = LC_MAP_IMAGE_LAYER;
+    SetDrawType(0);
+    SetUnloadWhenHidden(true);
+    CalcPlacement();
+}
+
+void TMapImageLayer::RegisterKind()
+{
+    RegisterMapItemClass(IT_IMAGE, LC_MAP_IMAGE_LAYER,
+                         [](TMapObj* owner) -> std::unique_ptr<TMapItem> { return std::make_unique<TMapImageLayer>(owner); });
+}
+
+std::unique_ptr<TObjList> TMapImageLayer::Create() const
+{
+    return std::make_unique<TMapImageLayer>(nullptr);
+}
+
+void TMapImageLayer::SaveHeader(Stream& stream)
+{
+    TMapLayer::SaveHeader(stream);
+    FFileNameField.Write(stream, FFileName);
+    for (const ImageLinkPoint& point : LinkPoints)
+        point.Write(stream);
+    stream.WriteU8(FLinkMode);
+}
+
+void TMapImageLayer::LoadHeader(Stream& stream)
+{
+    TMapLayer::LoadHeader(stream);
+    FFileName = FFileNameField.Read(stream);
+    for (ImageLinkPoint& point : LinkPoints)
+        point.Read(stream);
+    FLinkMode = stream.ReadU8();
+    CalcPlacement();
+}
+
+// The picture is not loaded yet; the layer stays unopened.
+void TMapImageLayer::Open() {}
+
+void TMapImageLayer::Close()
+{
+    FStoreOpen = false;
+}
+
+int TMapImageLayer::GetDrawType()
+{
+    int32_t bits = Extension().ExtFlags & IMAGE_DRAW_TYPE_MASK;
+    if (bits >= 0x2000 && bits <= 0x8000)
+        return bits / 0x1000 - 1;
+    return 0;
+}
+
+void TMapImageLayer::SetDrawType(int type)
+{
+    int32_t& flags = Extension().ExtFlags;
+    flags = (flags & ~IMAGE_DRAW_TYPE_MASK) | ((0x1000 * (type + 1)) & IMAGE_DRAW_TYPE_MASK);
+    FModified = true;
+}
+
+bool TMapImageLayer::GetUnloadWhenHidden()
+{
+    return (Extension().ExtFlags & IMAGE_UNLOAD_WHEN_HIDDEN) != 0;
+}
+
+void TMapImageLayer::SetUnloadWhenHidden(bool on)
+{
+    int32_t& flags = Extension().ExtFlags;
+    flags = on ? (flags | IMAGE_UNLOAD_WHEN_HIDDEN) : (flags & ~IMAGE_UNLOAD_WHEN_HIDDEN);
+    FModified = true;
+}
+
+void TMapImageLayer::SetLinkMode(uint8_t mode)
+{
+    FLinkMode = mode;
+    CalcPlacement();
+}
+
+void TMapImageLayer::CalcPlacementFor(int64_t width, int64_t height)
+{
+    if (FLinkMode != LINK_TWO_POINTS) {
+        // The other modes are stored with their points but not placed.
+        FPlacement = UnboundedExtent();
+        return;
+    }
+    const ImageLinkPoint& a = LinkPoints[0];
+    const ImageLinkPoint& b = LinkPoints[1];
+    // On equal map X, B gives the top; on equal map Y, A gives the right.
+    const ImageLinkPoint& top = a.MapX > b.MapX ? a : b;
+    const ImageLinkPoint& bottom = &top == &a ? b : a;
+    const ImageLinkPoint& right = a.MapY >= b.MapY ? a : b;
+    const ImageLinkPoint& left = &right == &a ? b : a;
+
+    TRectDouble p;
+    p.TopX = top.MapX;
+    p.BottomX = bottom.MapX;
+    p.RightY = right.MapY;
+    p.LeftY = left.MapY;
+    int64_t topRow = top.PixelY;
+    int64_t bottomRow = bottom.PixelY;
+    int64_t rightColumn = right.PixelX;
+    int64_t leftColumn = left.PixelX;
+    FUnitsPerRow = bottomRow == topRow ? 1.0 : (p.TopX - p.BottomX) / double(bottomRow - topRow);
+    FUnitsPerColumn = rightColumn == leftColumn ? 1.0 : (p.RightY - p.LeftY) / double(rightColumn - leftColumn);
+
+    // Widened to the whole picture.
+    if (topRow > 0)
+        p.TopX += double(topRow) * FUnitsPerRow;
+    if (leftColumn > 0)
+        p.LeftY -= double(leftColumn) * FUnitsPerColumn;
+    if (bottomRow < height)
+        p.BottomX -= double(height - bottomRow) * FUnitsPerRow;
+    if (rightColumn < width)
+        p.RightY += double(width - rightColumn) * FUnitsPerColumn;
+    FPlacement = p;
+}
