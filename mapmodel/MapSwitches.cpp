@@ -1,11 +1,38 @@
 #include "mapmodel/MapSwitches.h"
 
+#include "foundation/StyleLibrary.h"
+#include "foundation/TStyleFile.h"
+#include "foundation/TStyleFiles.h"
+
 #include "platform/Path.h"
 #include "platform/ProgramFolder.h"
 
+namespace {
+
+// The style library of the foundation, unless the shell or a test installs
+// other services.
+MapSwitches MakeDefaultSwitches()
+{
+    MapSwitches s;
+    s.StyleFileRegistryEntry = [](int index) -> TStyleFile* {
+        // The pointer is for the caller's immediate use: the registry may
+        // free the file on its next reload.
+        TStyleFiles& files = StyleFiles();
+        return index >= 0 && index < files.Count() ? files.GetFile(index).get() : nullptr;
+    };
+    s.LoadStyleFile = [](const std::string& fileName) {
+        auto file = std::make_shared<TStyleFile>();
+        file->LoadFromFile(fileName);
+        return file;
+    };
+    return s;
+}
+
+} // namespace
+
 MapSwitches& Switches()
 {
-    static MapSwitches switches;
+    static MapSwitches switches = MakeDefaultSwitches();
     return switches;
 }
 

@@ -1,6 +1,7 @@
 #include "mapmodel/TMap.h"
 
 #include "foundation/ERecListLoad.h"
+#include "foundation/TStyleFile.h"
 #include "mapmodel/EMap.h"
 #include "mapmodel/MapFormatStream.h"
 #include "mapmodel/MapItemFactory.h"
@@ -48,7 +49,7 @@ bool Contains(TMapObj& root, const TMapObj* element)
 
 TMap::TMap()
     : FUsers(std::make_unique<TUserMapList>()), FViews(std::make_unique<TViewPointList>()),
-      FAddressData(std::make_unique<TAdressData>())
+      FAddressData(std::make_unique<TAdressData>()), FStyleFile(std::make_shared<TStyleFile>())
 {
     FListCode = MAP_LIST_CODE_NEW;
     FAddressData->SetMap(this);
@@ -84,15 +85,16 @@ void TMap::LoadHeader(Stream& stream)
     FSavedView.Scale = stream.ReadDouble();
     FUsers->LoadFromStream(stream);
     FStyleFileName.Read(stream);
-    FStyleFile.reset();
+    // A missing, simple (".mst") or unreadable style file leaves the map with
+    // an empty style file of its own, without a message.
+    FStyleFile = std::make_shared<TStyleFile>();
     std::string styleName = ResolveStoredPath(FStyleFileName.Text(), FolderPart(FFileName));
     if (!FStyleFileName.Text().empty() && FileExists(styleName) && ExtensionPart(styleName) != ".mst" &&
         Switches().LoadStyleFile) {
         try {
-            FStyleFile = Switches().LoadStyleFile(styleName);
+            if (std::shared_ptr<TStyleFile> loaded = Switches().LoadStyleFile(styleName))
+                FStyleFile = std::move(loaded);
         } catch (const std::exception&) {
-            // The map keeps an empty style file; no message.
-            FStyleFile.reset();
         }
     }
 }

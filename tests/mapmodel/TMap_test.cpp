@@ -1,6 +1,9 @@
 #include "tests/mapmodel/MapTestSupport.h"
 
 #include "foundation/ERecListLoad.h"
+#include "foundation/TFSGroup.h"
+#include "foundation/TFSPoint.h"
+#include "foundation/TStyleFile.h"
 #include "mapmodel/EMap.h"
 #include "mapmodel/MapPassword.h"
 #include "mapmodel/TAdressData.h"
@@ -487,4 +490,38 @@ TEST(TMap, RemovingLayerClearsRunTimePointers)
     EXPECT_EQ(map->LastHitItem(), group);
     map->DeleteItem(0).reset();
     EXPECT_EQ(map->LastHitItem(), nullptr);
+}
+
+TEST(TMap, OwnStyleFileLoadsFromTheNamedLibraryFile)
+{
+    TempDir dir;
+    // A style library file with one sign style of code 77.
+    {
+        TStyleFile styles;
+        auto point = std::make_unique<TFSPoint>();
+        point->SetCod(77);
+        styles.Root().Add(std::move(point));
+        styles.SaveToFile(dir.File("own.stm"));
+    }
+    TMap map;
+    ASSERT_NE(map.GetStyleFile(), nullptr);
+    map.SetStyleFileName("own.stm");
+    map.SaveToFile(dir.File("m.map"));
+
+    TMap loaded;
+    loaded.LoadFromFile(dir.File("m.map"));
+    ASSERT_NE(loaded.GetStyleFile(), nullptr);
+    EXPECT_NE(loaded.GetStyleFile()->FindPoint(77), nullptr);
+
+    // A missing or simple style file leaves an empty style file of its own.
+    for (const char* name : {"missing.stm", "simple.mst"}) {
+        WriteFileBytes(dir.File("simple.mst"), "x");
+        TMap other;
+        other.SetStyleFileName(name);
+        other.SaveToFile(dir.File("o.map"));
+        TMap reloaded;
+        reloaded.LoadFromFile(dir.File("o.map"));
+        ASSERT_NE(reloaded.GetStyleFile(), nullptr) << name;
+        EXPECT_EQ(reloaded.GetStyleFile()->FindPoint(77), nullptr) << name;
+    }
 }
