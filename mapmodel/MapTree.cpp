@@ -1,7 +1,9 @@
 #include "mapmodel/MapTree.h"
 
 #include "mapmodel/TMapGroup.h"
+#include "mapmodel/TMapImageLayer.h"
 #include "mapmodel/TMapLayer.h"
+#include "mapmodel/TRastrLayer.h"
 #include "platform/CodePage.h"
 #include "platform/Path.h"
 
@@ -146,4 +148,60 @@ bool ExtentsOverlap(const TRectDouble& a, const TRectDouble& b, double tolerance
 {
     return a.BottomX <= b.TopX + tolerance && b.BottomX <= a.TopX + tolerance && a.LeftY <= b.RightY + tolerance &&
            b.LeftY <= a.RightY + tolerance;
+}
+
+bool LayerAcceptsObject(const TMapItem& layer, const TEditObj& obj)
+{
+    return LayerTypeAcceptsObjectKind(layer.ItemType(), obj.Kind());
+}
+
+TEditObjPtr FindObjectByCodeInLayers(TMapObj& list, int32_t code)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        auto* layer = dynamic_cast<TMapLayer*>(list.Child(i));
+        if (!layer || !layer->GetVisible())
+            continue;
+        if (TEditObjPtr found = layer->FindByCode(code))
+            return found;
+    }
+    return nullptr;
+}
+
+void SetAllRasterParams(TMapObj& group, uint32_t imageColor, uint32_t backColor, uint32_t rasterOp,
+                        int32_t stretchMode, bool transparency)
+{
+    for (int i = 0; i < group.Count(); ++i) {
+        TMapObj* child = group.Child(i);
+        if (!child)
+            continue;
+        if (auto* raster = dynamic_cast<TRastrLayer*>(child)) {
+            raster->ImageColor = imageColor;
+            raster->BackColor = backColor;
+            raster->Rop = rasterOp;
+            raster->SetTransparent(transparency);
+            switch (stretchMode) {
+            case 0: raster->StretchMode = 1; break;
+            case 1: raster->StretchMode = 3; break;
+            case 2: raster->StretchMode = 2; break;
+            default: break;
+            }
+        }
+        SetAllRasterParams(*child, imageColor, backColor, rasterOp, stretchMode, transparency);
+    }
+}
+
+void UnloadHiddenPictures(TMapObj& tree)
+{
+    for (int i = 0; i < tree.Count(); ++i) {
+        TMapObj* child = tree.Child(i);
+        if (!child)
+            continue;
+        if (auto* picture = dynamic_cast<TMapImageLayer*>(child)) {
+            // A picture layer answers IsActiveInTree with whether its picture
+            // is loaded.
+            if (picture->IsActiveInTree() && !picture->IsVisibleInTree())
+                picture->Close();
+        }
+        UnloadHiddenPictures(*child);
+    }
 }

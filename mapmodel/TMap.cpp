@@ -49,8 +49,9 @@ bool Contains(TMapObj& root, const TMapObj* element)
 
 TMap::TMap()
     : FUsers(std::make_unique<TUserMapList>()), FViews(std::make_unique<TViewPointList>()),
-      FAddressData(std::make_unique<TAdressData>()), FStyleFile(std::make_shared<TStyleFile>())
+      FAddressData(std::make_unique<TAdressData>())
 {
+    FStyleFile = std::make_shared<TStyleFile>();
     FListCode = MAP_LIST_CODE_NEW;
     FAddressData->SetMap(this);
 }

@@ -5,6 +5,8 @@
 #include "mapmodel/TMapGroupFile.h"
 #include "mapmodel/TMapItemExt.h"
 #include "mapmodel/TMapItemExtComponent.h"
+#include "mapmodel/TEditObj.h"
+#include "mapmodel/TRastrLayer.h"
 #include "mapmodel/TSelectGroupList.h"
 #include "platform/EAbstractError.h"
 #include "platform/MemoryStream.h"
@@ -335,4 +337,71 @@ TEST(TSelectGroupList, EntriesPerBlock)
     EXPECT_THROW(s.AddValue(3, 1), EStringListError);
     s.Clear();
     EXPECT_EQ(s.EntryCount(), 0);
+}
+
+namespace {
+// A layer that finds one object code of its own.
+class TCodeLayer : public TMapLayer {
+public:
+    using TMapLayer::TMapLayer;
+    int32_t Code = 0;
+    TEditObjPtr FindByCode(int32_t objectCode) override
+    {
+        return objectCode == Code ? std::make_unique<TEditObj>() : nullptr;
+    }
+};
+} // namespace
+
+TEST(MapTree, FindObjectByCodeAsksVisibleLayersInOrder)
+{
+    TMap map;
+    auto* hidden = DeepTree::Adopt<TCodeLayer>(map, "hidden");
+    auto* shown = DeepTree::Adopt<TCodeLayer>(map, "shown");
+    hidden->Code = 5;
+    shown->Code = 5;
+    hidden->SetItemFlags(0);
+    shown->SetItemFlags(IF_VISIBLE);
+    EXPECT_NE(FindObjectByCodeInLayers(map, 5), nullptr);
+    shown->SetItemFlags(0);
+    EXPECT_EQ(FindObjectByCodeInLayers(map, 5), nullptr);
+    EXPECT_EQ(FindObjectByCodeInLayers(map, 6), nullptr);
+}
+
+TEST(MapTree, RasterParamsReachEveryRasterOfTheTree)
+{
+    TMap map;
+    auto* group = DeepTree::Adopt<TMapGroup>(map, "G");
+    auto* inner = DeepTree::Adopt<TMapGroup>(*group, "H");
+    auto* top = DeepTree::Adopt<TRastrLayer>(*group, "R1");
+    auto* deep = DeepTree::Adopt<TRastrLayer>(*inner, "R2");
+    const struct {
+        int32_t In;
+        int32_t Expected;
+    } modes[] = {{0, 1}, {1, 3}, {2, 2}, {7, 2}}; // 7 keeps the mode set before it
+    for (const auto& m : modes) {
+        SetAllRasterParams(map, 0x0000FF, 0x00FF00, 0x8800C6, m.In, true);
+        for (TRastrLayer* r : {top, deep}) {
+            EXPECT_EQ(r->ImageColor, 0x0000FFu);
+            EXPECT_EQ(r->BackColor, 0x00FF00u);
+            EXPECT_EQ(r->Rop, 0x8800C6u);
+            EXPECT_TRUE(r->GetTransparent());
+            EXPECT_EQ(r->StretchMode, m.Expected) << m.In;
+        }
+    }
+}
+
+TEST(MapTree, LayerAcceptsObjectsOfItsKind)
+{
+    TMap map;
+    auto* signs = DeepTree::Adopt<TMapLayer>(map, "S");
+    signs->SetItemType(5);
+    TEditObj obj;
+    const struct {
+        uint8_t Kind;
+        bool Accepted;
+    } cases[] = {{4, true}, {6, true}, {1, false}, {3, false}};
+    for (const auto& c : cases) {
+        obj.SetKind(c.Kind);
+        EXPECT_EQ(LayerAcceptsObject(*signs, obj), c.Accepted) << int(c.Kind);
+    }
 }
