@@ -3,10 +3,22 @@
 // each looked up by code and scale, its tools made, drawn into a
 // 4000 × 4000 raster image through the Qt canvas, and its tools freed.
 // Reports signs per second.
+//
+// Line and area styles as the line and contour layers draw them: 10^5
+// lines of 20 vertices with a three-element dashed line style (lines per
+// second), and one 1,000-vertex parcel filling the view at 1:500 tiled
+// with a sign (milliseconds per fill).
 
 #include "foundation/DrawHelpers.h"
 #include "foundation/KeptStyleVariant.h"
+#include "foundation/TCISymbol.h"
 #include "foundation/TDrawInfo.h"
+#include "foundation/TFSContur.h"
+#include "foundation/TFSLine.h"
+#include "foundation/TFSSymContur.h"
+#include "foundation/TFSSymbolLine.h"
+#include "foundation/TLIDashLine.h"
+#include "foundation/TLinePoints.h"
 #include "foundation/TFSPoint.h"
 #include "foundation/TFSSymbol.h"
 #include "foundation/TPIEllipse.h"
@@ -21,7 +33,9 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <memory>
 #include <random>
 #include <vector>
@@ -117,6 +131,134 @@ void DrawSigns(benchmark::State& state)
 }
 
 BENCHMARK(DrawSigns)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int LINE_COUNT = 100000;
+constexpr int LINE_VERTICES = 20;
+
+void DrawDashedLines(benchmark::State& state)
+{
+    // A road edge: a dashed centre and two dashed edges offset to either
+    // side, the far one with its pattern laid on the line itself.
+    TFSSymbolLine variant;
+    auto centre = std::make_unique<TLIDashLine>(&variant);
+    centre->SetLineWidth(0.3);
+    auto left = std::make_unique<TLIDashLine>(&variant);
+    left->Offset = 0.8;
+    left->DashPeriod = 4;
+    left->DashLength = 3;
+    left->SetLineColor(0x0000FF);
+    auto right = std::make_unique<TLIDashLine>(&variant);
+    right->Offset = -0.8;
+    right->DashStart = 1;
+    right->SetStat(TLIDashLine::STAT_DASH_ON_LINE);
+    variant.Add(std::move(centre));
+    variant.Add(std::move(left));
+    variant.Add(std::move(right));
+
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> start(0, IMAGE_SIZE);
+    std::uniform_real_distribution<double> step(-40, 40);
+    std::vector<std::unique_ptr<TLinePoints>> lines;
+    lines.reserve(LINE_COUNT);
+    for (int i = 0; i < LINE_COUNT; ++i) {
+        auto line = std::make_unique<TLinePoints>();
+        double x = start(rng);
+        double y = start(rng);
+        for (int k = 0; k < LINE_VERTICES; ++k) {
+            line->AddPoint(2, x, y);
+            x += step(rng);
+            y += step(rng);
+        }
+        lines.push_back(std::move(line));
+    }
+
+    QImage image(IMAGE_SIZE, IMAGE_SIZE, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QtCanvas canvas(painter);
+        TDrawInfo info;
+        info.SetCanvas(&canvas);
+        info.SetPixelsPerMM(96 / 25.4);
+        info.MapScale = 1000;
+        info.Color = -1;
+        TSavedGdiObjects saved;
+        SelectNullObjects(canvas, saved);
+        variant.CalcSymbolBounds();
+        variant.CreateTools(info.LinePixelsPerMM);
+        for (const std::unique_ptr<TLinePoints>& line : lines) {
+            info.Points = line.get();
+            variant.Draw(info);
+        }
+        variant.FreeTools();
+        RestoreGdiObjects(canvas, saved);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * LINE_COUNT);
+    state.counters["lines/s"] =
+        benchmark::Counter(double(state.iterations()) * LINE_COUNT, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(DrawDashedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int VIEW_WIDTH = 1920;
+constexpr int VIEW_HEIGHT = 1080;
+constexpr int PARCEL_VERTICES = 1000;
+
+void FillWithSigns(benchmark::State& state)
+{
+    TStyleFile file;
+    auto sign = std::make_unique<TFSPoint>();
+    sign->SetCod(1);
+    auto signVariant = std::make_unique<TFSSymbol>();
+    auto tick = std::make_unique<TPILine>(signVariant.get());
+    tick->x1 = -0.5;
+    tick->x2 = 0.5;
+    signVariant->Add(std::move(tick));
+    sign->Add(std::move(signVariant));
+    file.Root().Add(std::move(sign));
+    auto area = std::make_unique<TFSContur>();
+    area->SetCod(2);
+    auto variant = std::make_unique<TFSSymContur>();
+    auto fill = std::make_unique<TCISymbol>(variant.get());
+    fill->PointCod = 1;
+    fill->RowShift = 1;
+    variant->Add(std::move(fill));
+    TFSSymContur* areaVariant = variant.get();
+    area->Add(std::move(variant));
+    file.Root().Add(std::move(area));
+
+    // A parcel zoomed in far enough that the view lies inside it: a ring of
+    // 1,000 vertices around the view, reaching well beyond it.
+    TLinePoints parcel;
+    for (int k = 0; k < PARCEL_VERTICES; ++k) {
+        double a = 2 * std::numbers::pi * k / PARCEL_VERTICES;
+        double r = 20000 + 3000 * std::sin(7 * a);
+        parcel.AddPoint(2, VIEW_WIDTH / 2 + r * std::cos(a), VIEW_HEIGHT / 2 + r * std::sin(a));
+    }
+
+    QImage image(VIEW_WIDTH, VIEW_HEIGHT, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QtCanvas canvas(painter);
+        TDrawInfo info;
+        info.SetCanvas(&canvas);
+        info.SetPixelsPerMM(96 / 25.4);
+        info.MapScale = 500;
+        info.Color = -1;
+        info.Points = &parcel;
+        TSavedGdiObjects saved;
+        SelectNullObjects(canvas, saved);
+        areaVariant->CreateTools(info.MapScale, info.LinePixelsPerMM);
+        areaVariant->Draw(info, 0);
+        areaVariant->FreeTools();
+        RestoreGdiObjects(canvas, saved);
+    }
+    state.counters["s/fill"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(FillWithSigns)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

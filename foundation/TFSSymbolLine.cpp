@@ -1,16 +1,19 @@
 #include "foundation/TFSSymbolLine.h"
 
-#include "foundation/StyleElementPlaceholder.h"
+#include "foundation/DrawHelpers.h"
 #include "foundation/TDrawInfo.h"
+#include "foundation/TLIDashLine.h"
+#include "foundation/TLINormLine.h"
+#include "foundation/TLIPoint.h"
+#include "foundation/TLIReference.h"
+#include "foundation/TLISpaceLine.h"
+#include "foundation/TLIStepLine.h"
+#include "foundation/TLinePoints.h"
 
+#include "platform/Canvas.h"
 #include "platform/TextUtils.h"
 
-namespace {
-// Solid, dashed, step, vertex and gap elements share one list code; the
-// reference has its own.
-constexpr uint16_t LINE_ELEMENT_CODE = 0x1210;
-constexpr uint16_t LINE_REFERENCE_CODE = 0x1217;
-} // namespace
+#include <typeinfo>
 
 TFSSymbolLine::TFSSymbolLine(TObject* owner) : TFSItem(owner)
 {
@@ -22,18 +25,40 @@ TFSSymbolLine::TFSSymbolLine(TObject* owner) : TFSItem(owner)
 
 int32_t TFSSymbolLine::ItemClassCode(const TObject& item) const
 {
-    if (auto* element = dynamic_cast<const StyleElementPlaceholder*>(&item))
-        return element->ElementCode();
+    const std::type_info& type = typeid(item);
+    if (type == typeid(TLINormLine))
+        return 0;
+    if (type == typeid(TLIDashLine))
+        return 1;
+    if (type == typeid(TLIStepLine))
+        return 2;
+    if (type == typeid(TLIPoint))
+        return 3;
+    if (type == typeid(TLISpaceLine))
+        return 4;
+    if (type == typeid(TLIReference))
+        return 5;
     return -1;
 }
 
 std::unique_ptr<TObject> TFSSymbolLine::CreateItemByCode(int32_t code, TObjectList* owner) const
 {
-    if (code < 0 || code > 5)
+    switch (code) {
+    case 0:
+        return std::make_unique<TLINormLine>(owner);
+    case 1:
+        return std::make_unique<TLIDashLine>(owner);
+    case 2:
+        return std::make_unique<TLIStepLine>(owner);
+    case 3:
+        return std::make_unique<TLIPoint>(owner);
+    case 4:
+        return std::make_unique<TLISpaceLine>(owner);
+    case 5:
+        return std::make_unique<TLIReference>(owner);
+    default:
         return nullptr;
-    // Codes 2 (signs at a step) and 3 (signs at vertices) carry a sign.
-    return std::make_unique<StyleElementPlaceholder>(owner, code, code == 5 ? LINE_REFERENCE_CODE : LINE_ELEMENT_CODE,
-                                                     code == 2 || code == 3);
+    }
 }
 
 std::string TFSSymbolLine::GetCaption() const
@@ -53,10 +78,80 @@ void TFSSymbolLine::PackHeader()
     PutValue(FFormatByte);
 }
 
-void TFSSymbolLine::CreateTools(double pixelsPerMM) {}
+TLineItem* TFSSymbolLine::GetElement(int index) const
+{
+    return dynamic_cast<TLineItem*>(Items(index));
+}
 
-void TFSSymbolLine::Draw(const TDrawInfo& info) {}
+void TFSSymbolLine::CreateTools(double pixelsPerMM)
+{
+    for (const std::unique_ptr<TObject>& item : FItems)
+        if (auto* element = dynamic_cast<TLineItem*>(item.get()))
+            element->CreateTools(pixelsPerMM);
+}
 
-void TFSSymbolLine::FreeTools() {}
+void TFSSymbolLine::Draw(const TDrawInfo& info)
+{
+    TDrawInfo copy = TDrawInfo::CreateCopy(info);
+    if (GetScaleDependent() && FScale > 0)
+        copy.ScaleToStyle(FScale);
+    for (const std::unique_ptr<TObject>& item : FItems)
+        if (auto* element = dynamic_cast<TLineItem*>(item.get()))
+            element->Draw(copy);
+}
 
-void TFSSymbolLine::CalcSymbolBounds() {}
+void TFSSymbolLine::FreeTools()
+{
+    for (const std::unique_ptr<TObject>& item : FItems)
+        if (auto* element = dynamic_cast<TLineItem*>(item.get()))
+            element->FreeTools();
+}
+
+void TFSSymbolLine::CalcSymbolBounds()
+{
+    for (const std::unique_ptr<TObject>& item : FItems)
+        if (auto* element = dynamic_cast<TLineItem*>(item.get()))
+            element->CalcSymbolBounds();
+}
+
+void TFSSymbolLine::DrawPreview(TDrawInfo& info, bool framed)
+{
+    TFSItem::DrawPreview(info, framed);
+    if (!info.DC)
+        return;
+    std::unique_ptr<TLinePoints> sample;
+    if (!info.Points) {
+        const TRect& r = info.Rect;
+        int w = r.Right - r.Left;
+        int h = r.Bottom - r.Top;
+        sample = std::make_unique<TLinePoints>();
+        sample->AddPoint(KIND_VERTEX, 10, 10);
+        sample->AddPoint(KIND_AUXILIARY, (w + 1) / 2, (h + 1) / 3);
+        sample->AddPoint(KIND_AUXILIARY, (w + 1) / 2, 2 * ((h + 1) / 3));
+        sample->AddPoint(KIND_VERTEX, w - 9, h - 9);
+        sample->Translate(r.Left, r.Top);
+        info.Points = sample.get();
+    }
+    struct Cleanup {
+        TFSSymbolLine& Variant;
+        TDrawInfo& Info;
+        bool Sample;
+        ~Cleanup()
+        {
+            Variant.FreeTools();
+            if (Sample)
+                Info.Points = nullptr;
+        }
+    } cleanup{*this, info, sample != nullptr};
+    CalcSymbolBounds();
+    CreateTools(info.PixelsPerMMX);
+    TSavedGdiObjects saved;
+    SelectNullObjects(*info.DC, saved);
+    try {
+        Draw(info);
+    } catch (...) {
+        RestoreGdiObjects(*info.DC, saved);
+        throw;
+    }
+    RestoreGdiObjects(*info.DC, saved);
+}

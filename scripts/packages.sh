@@ -10,6 +10,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   python3 python3-shapely python3-pil
+  libtiff-tools imagemagick libjpeg-turbo-progs
 )
 
 install_missing() {

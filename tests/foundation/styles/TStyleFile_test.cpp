@@ -4,13 +4,15 @@
 #include "StyleTestSupport.h"
 
 #include "foundation/EListStreamLoad.h"
-#include "foundation/StyleElementPlaceholder.h"
 #include "foundation/TFSContur.h"
 #include "foundation/TFSLine.h"
 #include "foundation/TFSSymContur.h"
 #include "foundation/TFSSymText.h"
 #include "foundation/TFSSymbolLine.h"
 #include "foundation/TFSText.h"
+#include "foundation/TLIPoint.h"
+#include "foundation/TLIReference.h"
+#include "foundation/TLIStepLine.h"
 #include "foundation/TPIReference.h"
 #include "foundation/TPIText.h"
 #include "foundation/TTIReference.h"
@@ -82,12 +84,15 @@ TEST(TStyleFile, HandMadeFileWithEveryElementRoundTrips)
     TFSSymbolLine* line = file.FindSymbolLine(301, 1000);
     ASSERT_NE(line, nullptr);
     ASSERT_EQ(line->Count(), 6);
-    auto* step = dynamic_cast<StyleElementPlaceholder*>(line->Items(2));
+    auto* step = dynamic_cast<TLIStepLine*>(line->Items(2));
     ASSERT_NE(step, nullptr);
-    ASSERT_NE(step->Sign(), nullptr);
-    EXPECT_EQ(step->Sign()->Count(), 1);
-    EXPECT_EQ(step->StoredHeaderSize(), 96);
-    EXPECT_EQ(dynamic_cast<StyleElementPlaceholder*>(line->Items(1))->Sign(), nullptr);
+    EXPECT_EQ(step->Sign().Count(), 1);
+    EXPECT_DOUBLE_EQ(step->SignAngle, 0.5);
+    auto* vertex = dynamic_cast<TLIPoint*>(line->Items(3));
+    ASSERT_NE(vertex, nullptr);
+    EXPECT_EQ(vertex->Mode, 1);
+    EXPECT_EQ(vertex->Reserved4, 1);
+    EXPECT_EQ(dynamic_cast<TLIReference*>(line->Items(5))->Cod, 301);
     ASSERT_NE(file.FindSymContur(401, 500), nullptr);
     EXPECT_EQ(file.FindSymContur(401, 500)->Count(), 5);
     ASSERT_NE(file.FindText(501), nullptr);
