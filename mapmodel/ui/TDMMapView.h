@@ -1,0 +1,201 @@
+#pragma once
+// The control a map is shown in: it keeps the view transform (MapViewState),
+// asks its owner to draw the visible part of the map (OnMapDraw) into a back
+// buffer, shows the buffer, and turns mouse actions into map-coordinate
+// events, frames, pans and zooms. The map window holds one for the map, the
+// print dialog one for its preview; the object under edit reaches it through
+// MapViewInterface.
+//
+// Drawing happens outside the paint event, in a queued call: a paint that
+// finds the buffer stale schedules RedrawMap and shows what the buffer holds.
+// So the draw handler may let events run between layers (ProcessMessages):
+// while it draws, paints and mouse events are ignored, keys reach the map
+// window (Esc raises the map's stop request) and view changes are recorded
+// and applied once when the draw has ended.
+//
+// Rubber bands are an overlay over the buffer, combined in not-xor mode when
+// the widget is painted: drawing the same mark a second time removes it. A
+// redraw of the map wipes the overlay and draws the band at the cursor again.
+//
+// UseBitmap off: a Qt widget can be painted only in its paint event, so the
+// map still goes through the buffer, but every paint redraws the exposed
+// rectangle (while AutoRedraw) instead of keeping the buffer between paints.
+
+#include "foundation/TRectDouble.h"
+#include "mapmodel/MapViewState.h"
+#include "mapmodel/TMinMax.h"
+#include "platform/CanvasConstants.h"
+#include "platform/ColorPalette.h"
+#include "platform/TPoint.h"
+#include "platform/TSize.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class Canvas;
+
+enum TMapMouseMode { mmNone = 0, mmZoomFrame = 1, mmFrame = 2, mmSelect = 3, mmPrintFrame = 4, mmPoint = 5 };
+
+class TDMMapView : public QWidget, public MapViewState {
+public:
+    // Frame is the world rectangle of the device rectangle (x1, y1)-(x2, y2);
+    // ViewScale is the scale denominator. The canvas lives for the call.
+    using TMapDrawEvent = std::function<void(TDMMapView* sender, const TRectDouble& frame, int x1, int y1, int x2,
+                                             int y2, double viewScale, Canvas& canvas)>;
+    using TScaleChangeEvent = std::function<void(TDMMapView* sender, double scale)>;
+    using TKoordChangeEvent = std::function<void(TDMMapView* sender, double x, double y)>;
+    using TSelectObj = std::function<void(TDMMapView* sender, Qt::KeyboardModifiers shift, double x, double y)>;
+    using TSelectGroup = std::function<void(TDMMapView* sender, Qt::KeyboardModifiers shift, const TMinMax& frame)>;
+    using TMapMouseDown = std::function<void(TDMMapView* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                             double x, double y)>;
+    using TMapMouseMove = std::function<void(TDMMapView* sender, Qt::KeyboardModifiers shift, double x, double y)>;
+
+    TMapDrawEvent OnMapDraw;
+    TScaleChangeEvent OnScaleChange;
+    TKoordChangeEvent OnKoordChange;
+    TSelectObj OnSelectObj;
+    TSelectGroup OnSelectGroup;
+    TSelectGroup OnSelectPrint;
+    TMapMouseDown OnMapMouseDown;
+    TMapMouseDown OnMapDblClick;
+    TMapMouseMove OnMapMouseMove;
+
+    // The centre cross; Mode is an R2_* raster operation.
+    struct CenterCrossSettings {
+        bool Shown = false;
+        uint32_t Color = 0x000000;
+        int Width = 2;
+        int Size = 10;
+        int Mode = R2_COPYPEN;
+        uint32_t Style = PS_SOLID;
+    };
+
+    explicit TDMMapView(QWidget* parent = nullptr);
+    ~TDMMapView() override;
+
+    uint32_t BackColor() const { return FBackColor; }
+    void SetBackColor(uint32_t color);
+    // Labels kept filled with the cursor's map X and Y and the scale; the
+    // view does not own them and forgets a label when it is destroyed.
+    QLabel* LabelX() const { return FLabelX; }
+    QLabel* LabelY() const { return FLabelY; }
+    QLabel* LabelScale() const { return FLabelScale; }
+    void SetLabelX(QLabel* label) { FLabelX = label; }
+    void SetLabelY(QLabel* label) { FLabelY = label; }
+    void SetLabelScale(QLabel* label) { FLabelScale = label; }
+    bool OnBorder() const { return FOnBorder; }
+    void SetOnBorder(bool value);
+    // Kept for the forms that set them; the view's own drawing ignores them.
+    int bsRamk() const { return FBsRamk; }
+    void SetbsRamk(int style) { FBsRamk = style; }
+    uint32_t RamkColor() const { return FRamkColor; }
+    void SetRamkColor(uint32_t color) { FRamkColor = color; }
+    bool UseBitmap() const { return FUseBitmap; }
+    void SetUseBitmap(bool value);
+
+    TMapMouseMode MouseMode() const { return FMouseMode; }
+    void SetMouseMode(TMapMouseMode mode);
+    const PaletteHandle& Palette() const { return FPalette; }
+    void SetPalette(PaletteHandle palette);
+    bool RubberBandShown() const { return FRubberBandShown; }
+    void SetRubberBandShown(bool value) { FRubberBandShown = value; }
+    CenterCrossSettings& CenterCross() { return FCenterCross; }
+    bool BackBitmapStale() const { return FBackBitmapStale; }
+    // The back buffer as last drawn (the map, its background and border).
+    const QImage& BackBitmap() const { return FBackBitmap; }
+
+    TPoint PressPoint() const { return FPressPoint; }
+    TSize BoxSize() const { return FBoxSize; }
+    TPoint PanStart() const { return FPanStart; }
+    bool Panning() const { return FPanning; }
+    TMapMouseMode PreviousMode() const { return FPreviousMode; }
+
+    // Draws the map into the back buffer now (nothing while already
+    // drawing), shows it, then applies view changes recorded meanwhile.
+    // Exceptions of the draw handler pass on after the view is consistent
+    // again.
+    void RedrawMap();
+    // Writes the scale label and fires OnScaleChange.
+    void ScaleChanged() override;
+    // The widget's own size, set at once by resize() even before it is shown.
+    int ClientWidth() const override { return width(); }
+    int ClientHeight() const override { return height(); }
+    // Writes the coordinate labels and fires OnKoordChange with the cursor's
+    // map point.
+    void KoordChanged();
+    // Toggles the rubber band of the current mouse mode at a pixel: drawing
+    // the same band twice removes it. Only when RubberBandShown and not
+    // drawing.
+    void DrawRubberBand(int x, int y);
+    // The cross through the view centre's pixel, on a canvas over the view.
+    void DrawCenterCross(Canvas& canvas, uint32_t color, int width, uint32_t style, int mode, int size) const;
+    void DrawDefaultCenterCross(Canvas& canvas) const;
+
+protected:
+    void MapInvalidated() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // One rubber band as it was drawn: the mode and the points it used.
+    struct RubberBandMark {
+        TMapMouseMode Mode = mmNone;
+        TPoint At;
+        TPoint Press;
+        TPoint PanStart;
+        bool Panning = false;
+        friend bool operator==(const RubberBandMark&, const RubberBandMark&) = default;
+    };
+    struct LastPressInfo {
+        TPoint At;
+        Qt::KeyboardModifiers Shift;
+        Qt::MouseButton Button = Qt::NoButton;
+    };
+
+    void ScheduleRedraw();
+    void DrawMapInto(const QRect& area);
+    void DrawMark(Canvas& canvas, const RubberBandMark& mark) const;
+    // Halves (Ctrl) or doubles (Shift) the scale, keeping the centre.
+    void ZoomByModifiers(Qt::KeyboardModifiers shift);
+
+    uint32_t FBackColor = 0xFFFFFF;
+    QPointer<QLabel> FLabelX;
+    QPointer<QLabel> FLabelY;
+    QPointer<QLabel> FLabelScale;
+    bool FOnBorder = true;
+    int FBsRamk = BS_NULL;
+    uint32_t FRamkColor = 0xFFFF00;
+    bool FUseBitmap = false;
+
+    TMapMouseMode FMouseMode = mmZoomFrame;
+    TMapMouseMode FPreviousMode = mmZoomFrame;
+    PaletteHandle FPalette;
+    TPoint FPressPoint;
+    TSize FBoxSize{10, 10};
+    TPoint FPanStart;
+    bool FPanning = false;
+    LastPressInfo FLastPress;
+
+    bool FBackBitmapStale = true;
+    bool FRubberBandShown = false;
+    CenterCrossSettings FCenterCross;
+    QImage FBackBitmap;
+    // The part of the buffer to draw at the next redraw (the whole client
+    // with UseBitmap; the exposed rectangles without).
+    QRect FStaleRect;
+    bool FRedrawQueued = false;
+    // Set while a finished draw is being shown, so that this paint copies
+    // the buffer instead of asking for another draw.
+    bool FPresenting = false;
+    std::vector<RubberBandMark> FMarks;
+    QImage FScreen; // buffer and overlay combined for the paint
+};
