@@ -7,15 +7,12 @@
 
 #include "platform/Canvas.h"
 #include "platform/CodePage.h"
+#include "foundation/ElementPenFlags.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
 
 namespace {
-constexpr uint32_t CAP_FLAT = 0x10000;
-constexpr uint32_t CAP_SQUARE = 0x20000;
-constexpr uint32_t JOIN_BEVEL = 0x40000;
-constexpr uint32_t JOIN_ROUND = 0x80000;
 } // namespace
 
 TLineItem::TLineItem(TObject* owner, uint16_t listCode, uint8_t liType, const char* name)
@@ -129,47 +126,31 @@ void TLineItem::PackHeader()
 
 uint8_t TLineItem::GetEndCap() const
 {
-    if (FStat & CAP_FLAT)
-        return 0;
-    if (FStat & CAP_SQUARE)
-        return 2;
-    return 1;
+    return ElementPenFlags::EndCap(FStat);
 }
 
 uint8_t TLineItem::SetEndCap(uint8_t value)
 {
     uint8_t previous = GetEndCap();
-    if (value == previous)
-        return previous;
-    FStat &= ~(CAP_FLAT | CAP_SQUARE);
-    if (value == 0)
-        FStat |= CAP_FLAT;
-    else if (value == 2)
-        FStat |= CAP_SQUARE;
-    SetModified();
+    if (value != previous) {
+        FStat = ElementPenFlags::WithEndCap(FStat, value);
+        SetModified();
+    }
     return previous;
 }
 
 uint8_t TLineItem::GetJoin() const
 {
-    if (FStat & JOIN_BEVEL)
-        return 0;
-    if (FStat & JOIN_ROUND)
-        return 2;
-    return 1;
+    return ElementPenFlags::Join(FStat);
 }
 
 uint8_t TLineItem::SetJoin(uint8_t value)
 {
     uint8_t previous = GetJoin();
-    if (value == previous)
-        return previous;
-    FStat &= ~(JOIN_BEVEL | JOIN_ROUND);
-    if (value == 0)
-        FStat |= JOIN_BEVEL;
-    else if (value == 2)
-        FStat |= JOIN_ROUND;
-    SetModified();
+    if (value != previous) {
+        FStat = ElementPenFlags::WithJoin(FStat, value);
+        SetModified();
+    }
     return previous;
 }
 

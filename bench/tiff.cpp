@@ -1,0 +1,77 @@
+// Reading and writing a 10,000 × 10,000 picture at 1 and 24 bits, plain and
+// LZW, in MB of picture data per second, beside libtiff's tiffcp copying the
+// same file (which reads and writes it) in the same run.
+
+#include "mapmodel/TTIFFBitMap.h"
+
+#include <QImage>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+QImage MakePicture(int size, bool mono)
+{
+    QImage image(size, size, mono ? QImage::Format_Mono : QImage::Format_RGB888);
+    if (mono)
+        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    // Survey-sheet-like content: flat areas crossed by lines and some noise.
+    unsigned seed = 1;
+    for (int y = 0; y < size; ++y) {
+        uchar* row = image.scanLine(y);
+        int bytes = mono ? (size + 7) / 8 : size * 3;
+        for (int i = 0; i < bytes; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            bool line = (y % 97) < 2 || (i % 211) < 3;
+            uchar flat = mono ? 0xFF : static_cast<uchar>(((y / 500) * 40 + (i / 1500) * 17) & 0xFF);
+            row[i] = line ? 0 : ((seed >> 16) % 50 == 0 ? static_cast<uchar>(seed >> 24) : flat);
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+int main()
+{
+    const int size = 10000;
+    const std::string folder = "/tmp";
+    for (bool mono : {true, false}) {
+        QImage image = MakePicture(size, mono);
+        const double mb = (mono ? (size + 7) / 8 * double(size) : 3.0 * size * size) / 1e6;
+        for (bool lzw : {false, true}) {
+            const std::string name = folder + "/vorlan_bench_" + (mono ? "1" : "24") + (lzw ? "_lzw" : "") + ".tif";
+            const std::string copy = name + ".copy.tif";
+            TTIFFBitMap picture;
+            picture.SetImage(image);
+            picture.SetCompressed(lzw);
+            auto t0 = std::chrono::steady_clock::now();
+            picture.SaveToFile(name);
+            double write = Seconds(t0);
+            TTIFFBitMap back;
+            t0 = std::chrono::steady_clock::now();
+            back.LoadFromFile(name);
+            double read = Seconds(t0);
+            const std::string command =
+                std::string("tiffcp -c ") + (lzw ? "lzw" : "none") + " '" + name + "' '" + copy + "'";
+            t0 = std::chrono::steady_clock::now();
+            int status = std::system(command.c_str());
+            double tiffcp = Seconds(t0);
+            std::printf("%2d-bit %-5s write %7.1f MB/s  read %7.1f MB/s  read+write %7.1f MB/s  tiffcp %7.1f MB/s%s  "
+                        "ours/tiffcp speed %.2f\n",
+                        mono ? 1 : 24, lzw ? "LZW" : "plain", mb / write, mb / read, mb / (read + write), mb / tiffcp,
+                        status == 0 ? "" : " (failed)", tiffcp / (read + write));
+            std::remove(name.c_str());
+            std::remove(copy.c_str());
+        }
+    }
+    return 0;
+}
