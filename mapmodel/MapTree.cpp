@@ -159,7 +159,7 @@ TEditObjPtr FindObjectByCodeInLayers(TMapObj& list, int32_t code)
 {
     for (int i = 0; i < list.Count(); ++i) {
         auto* layer = dynamic_cast<TMapLayer*>(list.Child(i));
-        if (!layer || !layer->GetVisible())
+        if (!layer || !layer->GetVisible() || !layer->AccessOpen())
             continue;
         if (TEditObjPtr found = layer->FindByCode(code))
             return found;

@@ -30,7 +30,8 @@ TMapGroup* FindGroupByName(TMapObj& list, const std::string& name);
 // Each of \ / | : " * ? becomes "_".
 std::string MakeValidFileName(const std::string& text);
 // Over the elements of the list in order (not recursive): the object of the
-// code found by the first visible layer that has it; none when no layer has.
+// code found by the first visible layer open to the user that has it; none
+// when no layer has.
 TEditObjPtr FindObjectByCodeInLayers(TMapObj& list, int32_t code);
 // Every raster layer of the tree, at any depth, takes the image colour,
 // background colour, raster operation and transparency; the stretch mode is

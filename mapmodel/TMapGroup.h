@@ -39,6 +39,16 @@ public:
     void Close() override;
     void Open() override;
     void EndFind() override;
+    // Drawing, finding at a point, snapping and selection over the children.
+    void Draw(TMapDrawParams& params) override;
+    TEditObjPtr FindFirstAt(double x, double y, double tolerance, double scale) override;
+    TEditObjPtr FindNextAt() override;
+    std::optional<TDblPoint> FindNearestVertex(TEditObjPtr& obj, double x, double y, double radius,
+                                               double scale) override;
+    std::optional<TDblPoint> FindNearestOnOutline(TEditObjPtr& obj, double x, double y, double radius,
+                                                  double scale) override;
+    int32_t SelectInRect(const TRectDouble& rect, int mode) override;
+    void DeleteSelected() override;
     int32_t GetItemCount() override;
     int32_t GetObjectCount() override;
     bool ClearObjects(bool ask) override;

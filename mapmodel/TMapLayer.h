@@ -20,6 +20,10 @@
 class LinkedTableSet;
 class TDBLinkList;
 class TSelectGroupList;
+class DBCardDataSet;
+class DBCardForm;
+class TAMObject;
+struct DBCard;
 
 constexpr uint16_t LC_MAP_LAYER = 0xF003;
 
@@ -62,6 +66,10 @@ public:
     bool IsDrawPassFirst(int pass) const;
     bool IsDrawPassLine(int pass) const;
     bool IsDrawPassDB(int pass) const;
+    // Places and draws the database card of one stored contour or line
+    // object (coordinates in hundredths of the map unit) with the dataset
+    // the layer is linked to and its view form.
+    void DrawDBLabels(DBCardDataSet& dataSet, const TAMObject& object, DBCard& card, DBCardForm& form);
 
     // Display filter: true unless an active filter's conditions reject the
     // linked record.
