@@ -208,38 +208,22 @@ void TMap::SetItemCode(int32_t code)
 
 TRectDouble TMap::GetExtent()
 {
-    TRectDouble extent = EmptyExtent();
-    for (int i = 0; i < Count(); ++i) {
-        if (TMapObj* child = Child(i))
-            extent = UnionExtent(extent, child->GetExtent());
-    }
-    FExtent = extent;
-    return FExtent;
+    return ChildrenExtent();
 }
 
 void TMap::ClearSelection()
 {
-    FSelectedCount = 0;
-    for (int i = 0; i < Count(); ++i) {
-        if (TMapObj* child = Child(i))
-            child->ClearSelection();
-    }
+    ClearChildrenSelection();
 }
 
 void TMap::Close()
 {
-    for (int i = 0; i < Count(); ++i) {
-        if (TMapObj* child = Child(i))
-            child->Close();
-    }
+    CloseChildren();
 }
 
 void TMap::Open()
 {
-    for (int i = 0; i < Count(); ++i) {
-        if (TMapObj* child = Child(i))
-            child->Open();
-    }
+    OpenChildren();
 }
 
 void TMap::EndFind()
@@ -250,12 +234,7 @@ void TMap::EndFind()
 
 int32_t TMap::GetItemCount()
 {
-    int32_t n = Count();
-    for (int i = 0; i < Count(); ++i) {
-        if (auto* item = dynamic_cast<TMapItem*>(Items(i)))
-            n += item->GetItemCount();
-    }
-    return n;
+    return ChildItemCount();
 }
 
 std::string TMap::GetFolder()

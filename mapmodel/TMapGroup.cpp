@@ -117,38 +117,22 @@ std::string TMapGroup::GetKindName()
 
 TRectDouble TMapGroup::GetExtent()
 {
-    TRectDouble extent = EmptyExtent();
-    for (int i = 0; i < Count(); ++i) {
-        if (TMapObj* child = Child(i))
-            extent = UnionExtent(extent, child->GetExtent());
-    }
-    FExtent = extent;
-    return FExtent;
+    return ChildrenExtent();
 }
 
 void TMapGroup::ClearSelection()
 {
-    FSelectedCount = 0;
-    for (int i = 0; i < Count(); ++i) {
-        if (TMapObj* child = Child(i))
-            child->ClearSelection();
-    }
+    ClearChildrenSelection();
 }
 
 void TMapGroup::Close()
 {
-    for (int i = 0; i < Count(); ++i) {
-        if (TMapObj* child = Child(i))
-            child->Close();
-    }
+    CloseChildren();
 }
 
 void TMapGroup::Open()
 {
-    for (int i = 0; i < Count(); ++i) {
-        if (TMapObj* child = Child(i))
-            child->Open();
-    }
+    OpenChildren();
 }
 
 void TMapGroup::EndFind()
@@ -159,12 +143,7 @@ void TMapGroup::EndFind()
 
 int32_t TMapGroup::GetItemCount()
 {
-    int32_t n = Count();
-    for (int i = 0; i < Count(); ++i) {
-        if (auto* item = dynamic_cast<TMapItem*>(Items(i)))
-            n += item->GetItemCount();
-    }
-    return n;
+    return ChildItemCount();
 }
 
 int32_t TMapGroup::GetObjectCount()

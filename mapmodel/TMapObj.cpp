@@ -1,5 +1,7 @@
 #include "mapmodel/TMapObj.h"
 
+#include "mapmodel/MapTree.h"
+
 #include "foundation/StUtils.h"
 #include "mapmodel/DxfWriter.h"
 #include "mapmodel/EMap.h"
@@ -537,4 +539,50 @@ int32_t NextItemCode(TMap& map)
 {
     map.SetItemCode(map.GetItemCode() + 1);
     return map.GetItemCode();
+}
+
+TRectDouble TMapObj::ChildrenExtent()
+{
+    TRectDouble extent = EmptyExtent();
+    for (int i = 0; i < Count(); ++i) {
+        if (TMapObj* child = Child(i))
+            extent = UnionExtent(extent, child->GetExtent());
+    }
+    FExtent = extent;
+    return FExtent;
+}
+
+void TMapObj::ClearChildrenSelection()
+{
+    FSelectedCount = 0;
+    for (int i = 0; i < Count(); ++i) {
+        if (TMapObj* child = Child(i))
+            child->ClearSelection();
+    }
+}
+
+void TMapObj::CloseChildren()
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (TMapObj* child = Child(i))
+            child->Close();
+    }
+}
+
+void TMapObj::OpenChildren()
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (TMapObj* child = Child(i))
+            child->Open();
+    }
+}
+
+int32_t TMapObj::ChildItemCount()
+{
+    int32_t n = Count();
+    for (int i = 0; i < Count(); ++i) {
+        if (TMapObj* child = Child(i))
+            n += child->GetItemCount();
+    }
+    return n;
 }

@@ -197,6 +197,16 @@ public:
     void AssignItemCode(bool force);
 
 protected:
+    // The walks that containers (the map and groups) share: over the direct
+    // children, each child doing its own part.
+    // Union of the children's extents, kept as this element's extent.
+    TRectDouble ChildrenExtent();
+    void ClearChildrenSelection();
+    void CloseChildren();
+    void OpenChildren();
+    // Number of the children and of all items below them.
+    int32_t ChildItemCount();
+
     void WriteElementHeader(Stream& stream);
     void ReadElementHeader(Stream& stream);
 
