@@ -1,5 +1,7 @@
 #include "foundation/DrawHelpers.h"
 
+#include "foundation/TMBrush.h"
+#include "foundation/TMPen.h"
 #include "foundation/Palette.h"
 #include "foundation/TFontDesc.h"
 
@@ -219,4 +221,16 @@ void DrawStrokeDigits(Canvas& canvas, int x, int y, const std::string& text)
         }
         x += glyph->Advance;
     }
+}
+
+void SelectElementTools(Canvas& dc, TMPen* pen, TMBrush* brush)
+{
+    if (pen)
+        pen->Select(dc);
+    else
+        dc.SelectPen(CanvasPen::StockNull());
+    if (brush)
+        brush->Select(dc);
+    else
+        dc.SelectBrush(CanvasBrush::StockNull());
 }

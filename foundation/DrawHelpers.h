@@ -10,6 +10,9 @@
 #include "platform/TPoint.h"
 #include "platform/TSize.h"
 
+class TMBrush;
+class TMPen;
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,6 +45,8 @@ struct TSavedTextState {
 // Selects the stock null pen, the stock null brush and the stock system font
 // and keeps what they replaced.
 void SelectNullObjects(Canvas& dc, TSavedGdiObjects& saved);
+// A style element's own pen and brush, or the null ones where it has none.
+void SelectElementTools(Canvas& dc, TMPen* pen, TMBrush* brush);
 // Selects the kept pen, brush and font back (a null one is skipped).
 void RestoreGdiObjects(Canvas& dc, const TSavedGdiObjects& saved);
 void SaveTextState(Canvas& canvas, TSavedTextState& saved);

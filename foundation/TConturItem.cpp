@@ -1,5 +1,7 @@
 #include "foundation/TConturItem.h"
 
+#include "foundation/DrawHelpers.h"
+
 #include "foundation/StyleLibrary.h"
 #include "foundation/TDrawInfo.h"
 #include "foundation/TMBrush.h"
@@ -62,14 +64,7 @@ void TConturItem::CreateToolsColored(const TDrawInfo& info, TFSSymContur& varian
 
 void TConturItem::SelectTools(Canvas& dc)
 {
-    if (FPen)
-        FPen->Select(dc);
-    else
-        dc.SelectPen(CanvasPen::StockNull());
-    if (FBrush)
-        FBrush->Select(dc);
-    else
-        dc.SelectBrush(CanvasBrush::StockNull());
+    SelectElementTools(dc, FPen.get(), FBrush.get());
 }
 
 void TConturItem::MakeSolidBrush()

@@ -1,5 +1,7 @@
 #include "foundation/TPointItem.h"
 
+#include "foundation/DrawHelpers.h"
+
 #include "foundation/StyleLibrary.h"
 #include "foundation/TDrawInfo.h"
 #include "foundation/TFSSymbol.h"
@@ -94,14 +96,7 @@ void TPointItem::CreateToolsColored(int32_t color, double pixelsPerMM)
 
 void TPointItem::SelectTools(Canvas& dc)
 {
-    if (FPen)
-        FPen->Select(dc);
-    else
-        dc.SelectPen(CanvasPen::StockNull());
-    if (FBrush)
-        FBrush->Select(dc);
-    else
-        dc.SelectBrush(CanvasBrush::StockNull());
+    SelectElementTools(dc, FPen.get(), FBrush.get());
 }
 
 void TPointItem::CreateTools(double pixelsPerMM)

@@ -1,5 +1,7 @@
 #include "foundation/TTextItem.h"
 
+#include "foundation/DrawHelpers.h"
+
 #include "foundation/StyleLibrary.h"
 #include "foundation/TDrawInfo.h"
 #include "foundation/TFSSymText.h"
@@ -38,14 +40,7 @@ void TTextItem::SetName(std::string_view value)
 
 void TTextItem::SelectTools(Canvas& dc)
 {
-    if (FPen)
-        FPen->Select(dc);
-    else
-        dc.SelectPen(CanvasPen::StockNull());
-    if (FBrush)
-        FBrush->Select(dc);
-    else
-        dc.SelectBrush(CanvasBrush::StockNull());
+    SelectElementTools(dc, FPen.get(), FBrush.get());
 }
 
 void TTextItem::CreateTools(double pixelsPerMM)
