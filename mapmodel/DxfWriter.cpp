@@ -4,9 +4,17 @@
 #include "platform/Stream.h"
 #include "platform/TextUtils.h"
 
+#include <algorithm>
+#include <string>
+
 void DxfWriter::WriteLine(std::string_view text)
 {
-    FStream.WriteBytes(Utf8ToBytes(text, CodePage::Ansi));
+    // A DXF value is one line: a line break inside a name or text would end
+    // the value early and let the rest be read as group codes, so each one
+    // becomes a blank.
+    std::string line(text);
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    FStream.WriteBytes(Utf8ToBytes(line, CodePage::Ansi));
     FStream.WriteBytes("\r\n");
 }
 

@@ -14,6 +14,7 @@ public:
     DxfWriter(Stream& stream, std::string namePrefix) : FStream(stream), FPrefix(std::move(namePrefix)) {}
 
     const std::string& NamePrefix() const { return FPrefix; }
+    // Line breaks inside the text are written as blanks.
     void WriteLine(std::string_view text);
     // Group code line, then the value line.
     void WritePair(int groupCode, std::string_view value);

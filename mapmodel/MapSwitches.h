@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class TFileStyle;
 class TMapLayer;
 class TStyleFile;
 
@@ -17,7 +18,8 @@ class TStyleFile;
 // a fake.
 class LinkedTableSet {
 public:
-    virtual ~LinkedTableSet() = default;
+    // Takes the set out of the record conditions' lookup cache.
+    virtual ~LinkedTableSet();
     virtual std::string DisplayName() const = 0;
     virtual void SetDisplayName(const std::string& name) = 0;
     virtual void SetModified(bool modified) = 0;
@@ -29,7 +31,9 @@ public:
     // cannot be opened).
     virtual void GotoRecord(int32_t recordNumber) = 0;
     virtual bool HasField(const std::string& fieldName) const = 0;
-    // The field's text in the current record; empty when there is none.
+    // The field's text in the current record. For a field it does not have
+    // a set gives its own placeholder ("поле не задано"); callers that must
+    // tell test HasField first.
     virtual std::string GetFieldTextByName(const std::string& fieldName) = 0;
 };
 
@@ -41,12 +45,21 @@ public:
     virtual LinkedTableSet* AcquireSet(const std::string& fileName, TMapLayer* layer) = 0;
     // Nothing when the set is not (or no longer) in the registry.
     virtual void ReleaseSet(LinkedTableSet* set, TMapLayer* layer) = 0;
+    // The first open set of that display name (exact comparison); none when
+    // there is none.
+    virtual LinkedTableSet* FindByName(const std::string&) { return nullptr; }
 };
 
 // A dataset of the database object tree to which a layer can be linked.
 class MapDataSet {
 public:
-    virtual ~MapDataSet() = default;
+    // Takes the dataset out of the record conditions' lookup cache.
+    virtual ~MapDataSet();
+    // "database.dataset".
+    virtual std::string FullName() const { return {}; }
+    // The text of the named field in the current record; false when the
+    // dataset has no such field.
+    virtual bool FieldText(const std::string&, std::string&) { return false; }
     // Adds the layer only when it is not yet in the dataset's list.
     virtual void AddLayer(TMapLayer* layer) = 0;
     virtual void RemoveLayer(TMapLayer* layer) = 0;
@@ -82,6 +95,9 @@ struct MapSwitches {
     bool UseRasterCache = true;
     bool InvertRasterColors = false;
     bool ShowPlanDates = false;
+    // Printing flips the rows of raster sheets clipped at the top or bottom
+    // (PrintRastrFlip of the settings).
+    bool PrintRastrFlip = false;
     // Bit n set: access level n is open to the current user. Until a user has
     // logged on, only the general level 0 is open.
     uint32_t AccessMask = 1;
@@ -101,6 +117,9 @@ struct MapSwitches {
     // Loads a map's own style file from a style library file; none when it
     // cannot be loaded. The map keeps an empty style file then.
     std::function<std::shared_ptr<TStyleFile>(const std::string& fileName)> LoadStyleFile;
+    // The program's simple style file (the DefaultStyle setting), whose text
+    // styles the text layers draw with; none until the shell opens it.
+    TFileStyle* SimpleStyleFile = nullptr;
 };
 
 MapSwitches& Switches();

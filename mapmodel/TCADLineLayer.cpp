@@ -1,9 +1,10 @@
 #include "mapmodel/TCADLineLayer.h"
 
-#include "mapmodel/LayerKindHelpers.h"
 #include "mapmodel/MapItemFactory.h"
+#include "mapmodel/TEditObj.h"
+#include "mapmodel/TTalvLayer.h"
 
-TCADLineLayer::TCADLineLayer(TMapObj* owner) : TMapLayer(owner)
+TCADLineLayer::TCADLineLayer(TMapObj* owner) : StoreOutlineLayer(owner, LINE_DEFAULT_STYLE)
 {
     FItemType = IT_LINE;
     FListCode = LC_CAD_LINE_LAYER;
@@ -20,29 +21,60 @@ std::unique_ptr<TObjList> TCADLineLayer::Create() const
     return std::make_unique<TCADLineLayer>(nullptr);
 }
 
-void TCADLineLayer::SaveHeader(Stream& stream)
-{
-    TMapLayer::SaveHeader(stream);
-    FSettings.Write(stream, FFileName);
-}
-
-void TCADLineLayer::LoadHeader(Stream& stream)
-{
-    TMapLayer::LoadHeader(stream);
-    FSettings.Read(stream, FFileName);
-}
-
 TRectDouble TCADLineLayer::GetExtent()
 {
-    FExtent = UnboundedExtent();
-    return FExtent;
+    return StoreExtent(false);
 }
 
-// Without an object store to open the layer stays closed; the file name and
-// storage mode kept from the settings record are all that opening needs.
-void TCADLineLayer::Open() {}
-
-void TCADLineLayer::Close()
+void TCADLineLayer::Open()
 {
-    FStoreOpen = false;
+    StoreOutlineLayer::Open();
+    if (FStoreOpen && FStore)
+        SegmentStore = FStore->StoreKind() != STORE_OUTLINE;
+}
+
+uint8_t TCADLineLayer::EditKind() const
+{
+    return EDIT_LINE;
+}
+
+uint16_t TCADLineLayer::NewStoreKind() const
+{
+    return SegmentStore ? STORE_SEGMENT : STORE_OUTLINE;
+}
+
+void TCADLineLayer::SearchModes(bool, bool& insideMode, bool& closingSegmentMode) const
+{
+    insideMode = false;
+    closingSegmentMode = false;
+}
+
+std::optional<bool> TCADLineLayer::CardKeptFor(FindOrigin origin, const TEditObj& obj)
+{
+    if (origin == FindOrigin::NextObject)
+        return HasViewForms() && obj.GetLocatorCode() > 0;
+    return std::nullopt;
+}
+
+std::string TCADLineLayer::NotOpenMessage()
+{
+    if (GetFileName().empty())
+        return "Файл для слоя " + Name() + " не задан!";
+    return "Файл для слоя " + Name() + " не открыт!";
+}
+
+std::string TCADLineLayer::NoStoreMessage()
+{
+    return "Файл для слоя " + Name() + " не содан!";
+}
+
+bool TCADLineLayer::SnapReadsObject() const
+{
+    return !(FStore && FStore->StoreKind() == STORE_SEGMENT);
+}
+
+void TCADLineLayer::MatchTargetStore(StoreOutlineLayer& target)
+{
+    if (auto* line = dynamic_cast<TCADLineLayer*>(&target))
+        line->SegmentStore = FStore && FStore->StoreKind() == STORE_SEGMENT;
 }

@@ -2,50 +2,68 @@
 // The line layer: open lines kept in an object store, as polylines (store
 // kind 0) or as single segments (store kind 1). Item type 4, list code
 // 0xF006. Its settings record is the contour layer's (StoreLayerSettings).
-// The store is not opened yet: the layer keeps what opening needs, stays
-// closed and draws nothing.
+// The store (Store()) is opened on first use; EnsureStoreOpen opens it, and
+// reopens it when its file changed on disk.
 
-#include "mapmodel/StoreLayerSettings.h"
-#include "mapmodel/TMapLayer.h"
+#include "mapmodel/StoreOutlineLayer.h"
 
 #include <cstdint>
 
 constexpr uint16_t LC_CAD_LINE_LAYER = 0xF006;
 constexpr int32_t LINE_DEFAULT_STYLE = 299999;
 
-class TCADLineLayer : public TMapLayer {
+class TCADLineLayer : public StoreOutlineLayer {
 public:
     explicit TCADLineLayer(TMapObj* owner);
 
     static void RegisterKind();
 
     std::unique_ptr<TObjList> Create() const override;
-    void SaveHeader(Stream& stream) override;
-    void LoadHeader(Stream& stream) override;
     int32_t GetImageIndex() override { return 5; }
     std::string GetKindName() override { return "Линии"; }
     // Line style.
     uint8_t GetStyleKind() override { return 3; }
-    // The unbounded extent while the store is closed, kept as Extent.
+    // As the contour layer's, but only storage mode 2 gives the store's X
+    // range; mode 3 gives the empty extent.
     TRectDouble GetExtent() override;
+    // Also sets SegmentStore from the store kind.
     void Open() override;
-    void Close() override;
-    bool IsReadOnly() override { return true; }
-    int32_t GetLayerStyleCode() override { return FSettings.StyleCode; }
-
-    uint16_t StorageMode() const { return FSettings.StorageMode; }
-    void SetStorageMode(uint16_t mode) { FSettings.StorageMode = mode; }
-    int32_t LayerStyleCode() const { return FSettings.StyleCode; }
-    void SetLayerStyleCode(int32_t code) { FSettings.StyleCode = code; }
 
     // The store holds segments (store kind 1); not stored: opening sets it
     // from the store, and a caller may set it before creating a new store.
     bool SegmentStore = false;
-    // X, Y and tolerance of the last FindFirstAtEx; not stored.
-    double QueryX = 0;
-    double QueryY = 0;
-    double QueryTolerance = 0;
+
+    // --- drawing (TCADLineLayer_Draw.cpp) ---
+    void Draw(TMapDrawParams& params) override;
+    bool DrawsInPass(TMapDrawParams& params) override;
+    // The first failure of the last draw (a read error ended its block,
+    // another failure skipped its object), with the count of all; none when
+    // the last draw had no failure.
+    const struct LayerDrawError* LastDrawError() const { return FLastDrawError.get(); }
 
 private:
-    StoreLayerSettings FSettings{LINE_DEFAULT_STYLE};
+    // Made with the first failure of a draw, dropped when the next begins.
+    std::shared_ptr<struct LayerDrawError> FLastDrawError;
+
+public:
+    // --- end drawing ---
+
+    // --- DXF output (TCADLineLayer_Dxf.cpp) ---
+    void ExportDXFEntities(DxfWriter& out, int32_t& entityCounter, double scale, const TRectDouble& frame) override;
+    // --- end DXF output ---
+
+protected:
+    uint8_t EditKind() const override;
+    // Kind 1 when SegmentStore is set.
+    uint16_t NewStoreKind() const override;
+    // Lines are hit by their own segments only, never from inside.
+    void SearchModes(bool ex, bool& insideMode, bool& closingSegmentMode) const override;
+    std::optional<bool> CardKeptFor(FindOrigin origin, const TEditObj& obj) override;
+    std::string NotOpenMessage() override;
+    std::string NoStoreMessage() override;
+    // A segment store snaps to the point alone.
+    bool SnapReadsObject() const override;
+    bool SnapKeepsLocator() const override { return false; }
+    // The target's new store holds what this one holds.
+    void MatchTargetStore(StoreOutlineLayer& target) override;
 };

@@ -1,9 +1,12 @@
 #include "mapmodel/TCADPolyLayer.h"
 
-#include "mapmodel/LayerKindHelpers.h"
 #include "mapmodel/MapItemFactory.h"
+#include "mapmodel/TDBLinkList.h"
+#include "mapmodel/TEditObj.h"
+#include "mapmodel/TTalvLayer.h"
+#include "platform/UiHooks.h"
 
-TCADPolyLayer::TCADPolyLayer(TMapObj* owner) : TMapLayer(owner)
+TCADPolyLayer::TCADPolyLayer(TMapObj* owner) : StoreOutlineLayer(owner, CONTOUR_DEFAULT_STYLE)
 {
     FItemType = IT_CONTOUR;
     FListCode = LC_CAD_POLY_LAYER;
@@ -20,34 +23,29 @@ std::unique_ptr<TObjList> TCADPolyLayer::Create() const
     return std::make_unique<TCADPolyLayer>(nullptr);
 }
 
-void TCADPolyLayer::SaveHeader(Stream& stream)
-{
-    TMapLayer::SaveHeader(stream);
-    FSettings.Write(stream, FFileName);
-}
-
-void TCADPolyLayer::LoadHeader(Stream& stream)
-{
-    TMapLayer::LoadHeader(stream);
-    FSettings.Read(stream, FFileName);
-}
-
 TRectDouble TCADPolyLayer::GetExtent()
 {
-    FExtent = UnboundedExtent();
-    return FExtent;
-}
-
-// Without an object store to open the layer stays closed; the file name and
-// storage mode kept from the settings record are all that opening needs.
-void TCADPolyLayer::Open() {}
-
-void TCADPolyLayer::Close()
-{
-    FStoreOpen = false;
+    return StoreExtent(true);
 }
 
 void TCADPolyLayer::SetSlope(bool on)
 {
     FElementFlags = on ? uint16_t(FElementFlags | EF_SLOPE) : uint16_t(FElementFlags & ~EF_SLOPE);
+}
+
+uint8_t TCADPolyLayer::EditKind() const
+{
+    return EDIT_CONTOUR;
+}
+
+void TCADPolyLayer::ExportLinkedObjects(const std::string&)
+{
+    EnsureStoreOpen();
+    if (!HasOpenStore() || !Links().IsDataSetLink()) {
+        ShowError("Нельзя открыть слой " + Name() + "!");
+        return;
+    }
+    // The datasets of the database tree do not hand out their records yet:
+    // a linked dataset counts as holding none.
+    ShowWarning("Нет записей в БД!");
 }

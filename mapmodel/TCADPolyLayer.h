@@ -4,18 +4,17 @@
 //
 // Settings record after the layer header: storage mode, the store's file name
 // (modes 2 and 3 only) and the layer style code (StoreLayerSettings). The
-// store itself is not opened yet: the layer keeps the file name and the mode
-// it needs to open it on first use, stays closed and draws nothing.
+// store (Store()) is opened on first use; EnsureStoreOpen opens it, and
+// reopens it when its file changed on disk.
 
-#include "mapmodel/StoreLayerSettings.h"
-#include "mapmodel/TMapLayer.h"
+#include "mapmodel/StoreOutlineLayer.h"
 
 #include <cstdint>
 
 constexpr uint16_t LC_CAD_POLY_LAYER = 0xF005;
 constexpr int32_t CONTOUR_DEFAULT_STYLE = 199999;
 
-class TCADPolyLayer : public TMapLayer {
+class TCADPolyLayer : public StoreOutlineLayer {
 public:
     explicit TCADPolyLayer(TMapObj* owner);
 
@@ -23,33 +22,40 @@ public:
     static void RegisterKind();
 
     std::unique_ptr<TObjList> Create() const override;
-    void SaveHeader(Stream& stream) override;
-    void LoadHeader(Stream& stream) override;
     int32_t GetImageIndex() override { return 4; }
     std::string GetKindName() override { return "Контура"; }
     // Area style.
     uint8_t GetStyleKind() override { return 4; }
-    // The unbounded extent while the store is closed, kept as Extent.
+    // The store's X range (the store indexes X only); the unbounded extent
+    // while the store is closed. Kept as Extent.
     TRectDouble GetExtent() override;
-    void Open() override;
-    void Close() override;
-    // The store's state; true without a store.
-    bool IsReadOnly() override { return true; }
-    int32_t GetLayerStyleCode() override { return FSettings.StyleCode; }
+
+    // Objects linked to the records of the layer's dataset, written as an
+    // exchange file.
+    void ExportLinkedObjects(const std::string& fileName) override;
 
     bool GetSlope() const { return (FElementFlags & EF_SLOPE) != 0; }
     void SetSlope(bool on);
 
-    uint16_t StorageMode() const { return FSettings.StorageMode; }
-    void SetStorageMode(uint16_t mode) { FSettings.StorageMode = mode; }
-    int32_t LayerStyleCode() const { return FSettings.StyleCode; }
-    void SetLayerStyleCode(int32_t code) { FSettings.StyleCode = code; }
-
-    // X, Y and tolerance of the last FindFirstAtEx; not stored.
-    double QueryX = 0;
-    double QueryY = 0;
-    double QueryTolerance = 0;
+    // --- drawing (TCADPolyLayer_Draw.cpp) ---
+    void Draw(TMapDrawParams& params) override;
+    bool DrawsInPass(TMapDrawParams& params) override;
+    // The first failure of the last draw (a read error ended its block,
+    // another failure skipped its object), with the count of all; none when
+    // the last draw had no failure.
+    const struct LayerDrawError* LastDrawError() const { return FLastDrawError.get(); }
 
 private:
-    StoreLayerSettings FSettings{CONTOUR_DEFAULT_STYLE};
+    // Made with the first failure of a draw, dropped when the next begins.
+    std::shared_ptr<struct LayerDrawError> FLastDrawError;
+
+public:
+    // --- end drawing ---
+
+    // --- DXF output (TCADPolyLayer_Dxf.cpp) ---
+    void ExportDXFEntities(DxfWriter& out, int32_t& entityCounter, double scale, const TRectDouble& frame) override;
+    // --- end DXF output ---
+
+protected:
+    uint8_t EditKind() const override;
 };

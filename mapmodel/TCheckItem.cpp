@@ -5,9 +5,12 @@
 #include "mapmodel/FixedTextField.h"
 #include "mapmodel/LayerKindHelpers.h"
 #include "platform/CodePage.h"
+#include "mapmodel/RecordConditions.h"
+#include "mapmodel/TableFieldValue.h"
 #include "platform/Stream.h"
 
 #include <cstring>
+#include <vector>
 
 TCheckItem::~TCheckItem()
 {
@@ -89,4 +92,27 @@ void TCheckItem::SaveToStream(Stream& stream)
         if (!chained)
             break;
     }
+}
+
+bool TCheckItem::EvaluateOwn() const
+{
+    return TestOperator(Operator, GetTableFieldValue(TableName, FieldName), CompareText);
+}
+
+bool TCheckItem::Evaluate() const
+{
+    // The conditions that take part: up to the first disabled one (which
+    // counts as False without a test) or the end of the chain.
+    std::vector<const TCheckItem*> items;
+    const TCheckItem* item = this;
+    for (;;) {
+        items.push_back(item);
+        if (!item->GetEnabled() || !item->GetChained() || !item->FNext)
+            break;
+        item = item->FNext.get();
+    }
+    bool result = items.back()->GetEnabled() && items.back()->EvaluateOwn();
+    for (size_t i = items.size() - 1; i > 0; --i)
+        result = CombineResults(items[i]->Combinator, items[i - 1]->EvaluateOwn(), result);
+    return result;
 }

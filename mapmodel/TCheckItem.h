@@ -10,8 +10,8 @@
 // than 60 characters is cut to 60. The compare text goes back out byte for
 // byte while it is unchanged.
 //
-// A chain is read, written and freed in a loop, not by recursion: its length
-// is bounded only by the file.
+// A chain is read, written, freed and evaluated in a loop, not by recursion:
+// its length is bounded only by the file.
 
 #include "foundation/TStObject.h"
 
@@ -47,6 +47,15 @@ public:
     TCheckItem* Next() const { return FNext.get(); }
     // Conditions in the chain, this one included.
     int ChainLength() const;
+
+    // A disabled condition gives False and ends the chain there. Otherwise
+    // its own test on the current record of TableName; when chained, joined
+    // by the next condition's combinator with the next condition's result,
+    // so c1, c2, c3 gives c1 (c2's combinator) (c2 (c3's combinator) c3).
+    // Evaluated in a loop from the chain's end, not by recursion.
+    bool Evaluate() const;
+    // The condition's own test, chain not considered.
+    bool EvaluateOwn() const;
 
     // Display name of a linked-table set, or "database.dataset".
     std::string TableName;

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+class Canvas;
 class MapViewInterface;
 class TFindPolyData;
 
@@ -230,6 +231,43 @@ public:
     bool HasCard() const;
     TObjDBViewData& GetDBViewData() { return FDBViewData; }
     const TObjDBViewData& GetDBViewData() const { return FDBViewData; }
+
+    // --- edit overlay (TEditObj_Overlay.cpp) ---
+    // What the main window draws the texts of the overlay with: its current
+    // font, the flags of its current text style and the style's height
+    // factor (height of a fixed-width character per unit of its width).
+    struct OverlayTextParams {
+        LogFont Font;
+        bool FixedWidth = false;
+        bool Rotatable = false;
+        double HeightFactor = 1;
+    };
+    // The main window's edit state in which the texts themselves are left
+    // out of the overlay.
+    static constexpr int OVERLAY_MODE_NO_TEXT = 3;
+    // Handle and vertex picking: both differences strictly below these.
+    static constexpr int PICK_TOLERANCE_COL = 5;
+    static constexpr int PICK_TOLERANCE_ROW = 5;
+
+    // Screen positions of the vertices or handles on the view; nothing
+    // without a view.
+    void UpdateScreenPoints();
+    // Notes only: the font height on the view, the handle positions, and
+    // the text end and leader start that follow from them.
+    void LayoutNote();
+    // Draws the object in the not-XOR mode, so a second call with the view
+    // unchanged removes it again. The canvas's pen, brush, font, mode, text
+    // colour and alignment are put back afterwards.
+    void DrawOverlay(Canvas& canvas, const OverlayTextParams& text, int mode);
+    // The data card handle of a line or contour; nothing for other kinds
+    // or without a view.
+    void DrawCardHandle(Canvas& canvas);
+    // The handle or vertex at the map point (screen positions as the last
+    // UpdateScreenPoints left them), or -1.
+    int HitTest(double x, double y) const;
+    // 0 nothing, 1 card point, 2 leader end, 3 direction handle; map units.
+    int HitTestCard(double x, double y, double tolerance) const;
+    // --- end edit overlay ---
 
 private:
     bool IsOutline() const { return FKind == EDIT_CONTOUR || FKind == EDIT_LINE; }

@@ -2,8 +2,16 @@
 
 #include "mapmodel/LayerKindHelpers.h"
 #include "mapmodel/MapItemFactory.h"
+#include "mapmodel/MetafilePicture.h"
+#include "mapmodel/PictureFormats.h"
+#include "mapmodel/PictureLoaders.h"
 #include "mapmodel/TMapItemExt.h"
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "platform/Stream.h"
+
+#include <exception>
 
 TMapImageLayer::TMapImageLayer(TMapObj* owner) : TMapLayer(owner)
 {
@@ -44,12 +52,69 @@ void TMapImageLayer::LoadHeader(Stream& stream)
     CalcPlacement();
 }
 
-// The picture is not loaded yet; the layer stays unopened.
-void TMapImageLayer::Open() {}
+void TMapImageLayer::Open()
+{
+    LoadPictureFile();
+    RememberFileDate();
+    FStoreOpen = true;
+    CalcPlacement();
+}
 
 void TMapImageLayer::Close()
 {
+    FreePicture();
     FStoreOpen = false;
+}
+
+void TMapImageLayer::OpenFile(const std::string& fileName)
+{
+    Close();
+    SetFileName(fileName);
+    FModified = true;
+    Open();
+}
+
+void TMapImageLayer::FreePicture()
+{
+    FPicture.reset();
+    FPreview.reset();
+    FMetafileSize = QSize();
+}
+
+void TMapImageLayer::LoadPictureFile()
+{
+    FreePicture();
+    const std::string name = LocalFileName();
+    if (!FileExists(name))
+        return;
+    const std::string extension = AnsiUpperCase(ExtensionPart(name));
+    // Whatever a damaged or unsupported file raises, the layer is left
+    // without a picture and the map draws on.
+    try {
+        if (extension == ".WMF" || extension == ".EMF") {
+            MetafilePicture metafile;
+            metafile.LoadFromFile(name);
+            if (!metafile.Empty())
+                FMetafileSize = QSize(metafile.Width(), metafile.Height());
+            return;
+        }
+        EnsurePictureFormats();
+        QImage image = LoadPicture(name);
+        if (!image.isNull())
+            FPicture = CanvasBitmap::FromImage(image);
+    } catch (const std::exception&) {
+        FreePicture();
+    }
+}
+
+int32_t TMapImageLayer::GetPictureWidth() const
+{
+    return FPicture ? FPicture->Width() : IsMetafile() ? FMetafileSize.width() : 0;
+}
+
+int32_t TMapImageLayer::GetPictureHeight() const
+{
+    return FPicture ? FPicture->Height() : IsMetafile() ? FMetafileSize.height() : 0;
 }
 
 int TMapImageLayer::GetDrawType()

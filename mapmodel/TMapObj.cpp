@@ -217,19 +217,31 @@ void TMapObj::ExportDXFEntities(DxfWriter&, int32_t&, double, const TRectDouble&
 
 void TMapObj::ExportDXF(const std::string& fileName, const TRectDouble& frame, double scale)
 {
-    SafeSaveStream file(fileName);
-    DxfWriter out(file, WithoutExtension(FileNamePart(GetFileName())));
-    out.WriteLine("0");
-    out.WriteLine("SECTION");
-    out.WriteLine("2");
-    out.WriteLine("ENTITIES");
-    int32_t counter = 0;
-    ExportDXFEntities(out, counter, scale, frame);
-    out.WriteLine("0");
-    out.WriteLine("ENDSEC");
-    out.WriteLine("0");
-    out.WriteLine("EOF");
-    file.Commit();
+    // Failures to create or write the text file reach the caller as the
+    // platform's input/output error; the old file, if any, stays as it was.
+    try {
+        SafeSaveStream file(fileName);
+        DxfWriter out(file, WithoutExtension(FileNamePart(GetFileName())));
+        out.WriteLine("0");
+        out.WriteLine("SECTION");
+        out.WriteLine("2");
+        out.WriteLine("ENTITIES");
+        int32_t counter = 0;
+        // The map and group walks test the access level of each child; an
+        // export started on a layer or group tests the element itself, so
+        // one the user may not see writes only the frame.
+        if (GetMap() == this || AccessOpen())
+            ExportDXFEntities(out, counter, scale, frame);
+        out.WriteLine("0");
+        out.WriteLine("ENDSEC");
+        out.WriteLine("0");
+        out.WriteLine("EOF");
+        file.Commit();
+    } catch (const EWriteError& e) {
+        throw EInOutError(e.Message());
+    } catch (const EFOpenError& e) {
+        throw EInOutError(e.Message());
+    }
 }
 
 void TMapObj::DeleteSelected() {}

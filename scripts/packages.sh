@@ -11,6 +11,8 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   python3 python3-shapely python3-pil
   libtiff-tools imagemagick libjpeg-turbo-progs
+  python3-ezdxf python3-dbfread dbview pxlib-dev pkg-config
+  fonts-liberation
 )
 
 install_missing() {

@@ -1,0 +1,82 @@
+#pragma once
+// dBASE III tables (.dbf) with dBASE III memo files (.dbt), through the table
+// interface. Field kinds and texts: see Table.h. Texts are in the OEM page.
+//
+// Record numbers count only records not flagged deleted, in file order: the
+// old engine hid deleted records, and map objects were linked to the numbers
+// it showed. A position map (record number -> record in the file) is built
+// when the table opens, so GotoRecord costs one seek and one read; records
+// other programs append later are seen after the table is reopened.
+//
+// The record count is the header's, limited to the whole records the file
+// actually holds: a table cut short reads as far as it goes, and a file
+// shorter than its header is empty.
+//
+// The table is updated in place: Post rewrites the current record, Append
+// writes a blank record at the end (moving the end-of-file mark after it)
+// and then the header. Memo texts are written to new blocks at the end of
+// the .dbt file; the blocks of a replaced text are left unused, as dBASE III
+// itself does.
+
+#include "platform/db/DbfLayout.h"
+#include "platform/db/Table.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class FileStream;
+
+class DbfTable : public Table {
+public:
+    explicit DbfTable(std::string fileName);
+    ~DbfTable() override;
+
+    // Creates (or replaces) an empty table; see CreateTable in TableEngines.h.
+    static void Create(const std::string& fileName, const std::vector<FieldDef>& fields);
+
+    void Open() override;
+    void Close() override;
+    bool Active() const override { return FStream != nullptr; }
+    bool ReadOnly() const override { return FReadOnly; }
+    int FieldCount() const override { return int(FFields.size()); }
+    const FieldDef& Field(int index) const override;
+    int RecordCount() override { return int(FPositions.size()); }
+    int GotoRecord(int n) override;
+    std::string FieldText(int index) override;
+    void SetFieldText(int index, const std::string& text) override;
+    std::string Blob(int index) override;
+    void SetBlob(int index, const std::string& bytes) override;
+    void Edit() override;
+    void Post() override;
+    void Cancel() override;
+    int Append() override;
+
+    // The memo file beside a table: same name, extension ".dbt" (in the
+    // letter case of the table's extension).
+    static std::string MemoFileName(const std::string& tableName);
+
+private:
+    void RequireOpen() const;
+    void RequireWritable() const;
+    void RequireCurrent() const;
+    void CheckIndex(int index) const;
+    void ReadPositions(int64_t physicalCount);
+    int64_t RecordOffset(uint32_t physical) const;
+    void ReadCurrent();
+    void OpenMemo();
+    std::string ReadMemo(const std::string& blockText);
+    uint32_t WriteMemo(const std::string& bytes); // returns the first block
+    void StoreField(int index, const std::string& bytes);
+
+    std::unique_ptr<FileStream> FStream;
+    std::unique_ptr<FileStream> FMemo;     // opened with the table when it has memo fields
+    bool FReadOnly = false;
+    DbfHeader FHeader;
+    std::vector<DbfDescriptor> FDescriptors;
+    std::vector<FieldDef> FFields;
+    std::vector<int> FOffsets;             // of each field inside the record
+    std::vector<uint32_t> FPositions;      // 0-based record in the file of each record number - 1
+    uint32_t FPhysicalCount = 0;           // records in the file, deleted ones included
+    std::string FBuffer;                   // the current record
+};

@@ -1,0 +1,763 @@
+#include "platform/db/ParadoxTable.h"
+
+#include "platform/CodePage.h"
+#include "platform/DateTime.h"
+#include "platform/FileStream.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/TextUtils.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+using namespace paradox;
+
+namespace {
+
+// Day numbers this engine shows: 01.01.0001 to 31.12.9999.
+constexpr int64_t LAST_DAY = 3652059;
+constexpr uint16_t BLOB_MOD_NUMBER = 1;
+
+// A file beside the table with another extension, in the letter case of an
+// existing one, else in the case of the table's own extension.
+std::string SiblingFile(const std::string& table, const std::string& lowerExt)
+{
+    std::string lower = ChangeExtension(table, lowerExt);
+    std::string upper = ChangeExtension(table, AnsiUpperCase(lowerExt));
+    if (FileExists(lower))
+        return lower;
+    if (FileExists(upper))
+        return upper;
+    std::string ext = ExtensionPart(table);
+    return ext == AnsiUpperCase(ext) && ext != AnsiLowerCase(ext) ? upper : lower;
+}
+
+FieldKind KindOf(const paradox::Field& f)
+{
+    switch (f.Type) {
+    case FT_ALPHA: return FieldKind::String;
+    case FT_SHORT: return FieldKind::SmallInt;
+    case FT_LONG: return FieldKind::Integer;
+    case FT_AUTOINC: return FieldKind::AutoInc;
+    case FT_NUMBER:
+    case FT_BCD: return FieldKind::Float;
+    case FT_CURRENCY: return FieldKind::Currency;
+    case FT_LOGICAL: return FieldKind::Boolean;
+    case FT_DATE: return FieldKind::Date;
+    case FT_TIME: return FieldKind::Time;
+    case FT_TIMESTAMP: return FieldKind::DateTime;
+    case FT_MEMO: return FieldKind::Memo;
+    case FT_FMTMEMO: return FieldKind::FormattedMemo;
+    case FT_BLOB:
+    case FT_OLE:
+    case FT_GRAPHIC: return FieldKind::Graphic;
+    default: return FieldKind::Unknown;
+    }
+}
+
+std::string NumberText(double v)
+{
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+std::string DayText(int64_t day)
+{
+    if (day < 1 || day > LAST_DAY)
+        return {};
+    return DateToText(double(day - DATE_DELPHI_ZERO));
+}
+
+std::string TimeText(int64_t ms)
+{
+    if (ms < 0 || ms >= int64_t(MS_PER_DAY))
+        return {};
+    int64_t s = ms / 1000;
+    return Format("%02d:%02d:%02d", int(s / 3600), int(s / 60 % 60), int(s % 60));
+}
+
+std::string TimestampText(double ms)
+{
+    if (!std::isfinite(ms) || ms < MS_PER_DAY || ms >= double(LAST_DAY + 1) * MS_PER_DAY)
+        return {};
+    int64_t total = int64_t(std::floor(ms));
+    int64_t day = total / int64_t(MS_PER_DAY);
+    return DayText(day) + " " + TimeText(total % int64_t(MS_PER_DAY));
+}
+
+// A BCD value: a head byte (bit 7 set for positive numbers, whose digit
+// nibbles are turned over when negative; the low six bits the decimals) and
+// 32 digit nibbles, the last `decimals` of them after the point. The field's
+// own decimals stand in for a head byte that gives more than 32.
+std::string BcdText(const uint8_t* p, int fieldDecimals)
+{
+    bool positive = (p[0] & 0x80) != 0;
+    int decimals = p[0] & 0x3F;
+    if (decimals > 32)
+        decimals = fieldDecimals;
+    std::string digits;
+    for (int i = 0; i < 32; ++i) {
+        int nibble = (p[1 + i / 2] >> (i % 2 == 0 ? 4 : 0)) & 0x0F;
+        if (!positive)
+            nibble = 0x0F - nibble;
+        if (nibble > 9)
+            return {};
+        digits += char('0' + nibble);
+    }
+    std::string whole = digits.substr(0, size_t(32 - decimals));
+    std::string frac = digits.substr(size_t(32 - decimals));
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    while (!frac.empty() && frac.back() == '0')
+        frac.pop_back();
+    if (whole.empty())
+        whole = "0";
+    std::string text = whole + (frac.empty() ? "" : "." + frac);
+    return (!positive && text != "0" ? "-" : "") + text;
+}
+
+[[noreturn]] void BadValue(const std::string& text, const FieldDef& f, const std::string& fileName)
+{
+    throw ETableError("\"" + text + "\" - недопустимое значение поля " + f.Name, fileName);
+}
+
+// "hh:nn" or "hh:nn:ss" as milliseconds; -1 when it is no time of day.
+int64_t ParseTime(const std::string& text)
+{
+    int h = -1, m = -1, s = 0;
+    char tail = 0;
+    int n = std::sscanf(text.c_str(), " %d:%d:%d %c", &h, &m, &s, &tail);
+    if (n < 2 || n > 3 || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+        return -1;
+    return (int64_t(h) * 3600 + m * 60 + s) * 1000;
+}
+
+// "dd.mm.yyyy" as a day number; -1 when it is no date.
+int64_t ParseDay(const std::string& text)
+{
+    try {
+        double dt = TextToDate(text);
+        int64_t day = int64_t(std::floor(dt)) + DATE_DELPHI_ZERO;
+        return day >= 1 && day <= LAST_DAY ? day : -1;
+    } catch (const EConvertError&) {
+        return -1;
+    }
+}
+
+bool IsPrefixOf(const std::string& text, const char* word)
+{
+    std::string lower = AnsiLowerCase(text);
+    return !lower.empty() && std::string_view(word).substr(0, lower.size()) == lower;
+}
+
+} // namespace
+
+ParadoxTable::ParadoxTable(std::string fileName) : Table(std::move(fileName)) {}
+
+ParadoxTable::~ParadoxTable()
+{
+    // Changes of a table never closed are still written; a destructor cannot
+    // report a failed write, so callers that need to know Close() first.
+    try {
+        if (FActive && FModified && !FReadOnly)
+            Post();
+    } catch (const Exception&) {
+    }
+}
+
+void ParadoxTable::Open()
+{
+    if (FActive)
+        return;
+    auto openFile = [](const std::string& name, bool& readOnly) -> std::unique_ptr<Stream> {
+        try {
+            return std::make_unique<FileStream>(name, FileMode::OpenReadWrite);
+        } catch (const EFOpenError&) {
+            if (!FileExists(name))
+                throw;
+            readOnly = true;
+            return std::make_unique<FileStream>(name, FileMode::OpenRead);
+        }
+    };
+    bool readOnly = false;
+    std::unique_ptr<Stream> data = openFile(FFileName, readOnly);
+    std::string memoName = SiblingFile(FFileName, ".mb");
+    std::unique_ptr<Stream> memo;
+    bool memoReadOnly = readOnly;
+    if (FileExists(memoName))
+        memo = openFile(memoName, memoReadOnly);
+    OpenStreams(std::move(data), std::move(memo), readOnly || memoReadOnly);
+    FIndexName = FHeader.KeyFields > 0 ? SiblingFile(FFileName, ".px") : std::string();
+}
+
+void ParadoxTable::OpenStreams(std::unique_ptr<Stream> data, std::unique_ptr<Stream> memo, bool readOnly)
+{
+    if (FActive)
+        return;
+    std::string name = FFileName.empty() ? data->Name() : FFileName;
+    Header header = ReadHeader(*data, name);
+    std::vector<BlockRef> blocks = ReadBlockChain(*data, header, name);
+    FFields.clear();
+    for (const paradox::Field& f : header.Fields) {
+        FieldDef d;
+        d.Name = f.Name;
+        d.Kind = KindOf(f);
+        d.Size = IsBlobType(f.Type) ? f.Size - BLOB_TRAILER_SIZE : f.Size;
+        d.Decimals = f.Type == FT_BCD ? f.Decimals : f.Type == FT_CURRENCY ? 2 : 0;
+        FFields.push_back(d);
+    }
+    FHeader = std::move(header);
+    FBlocks = std::move(blocks);
+    FRecordCount = FBlocks.empty() ? 0 : FBlocks.back().FirstRecord + FBlocks.back().Count;
+    FData = std::move(data);
+    FMemoName = SiblingFile(name, ".mb");
+    FMemo = memo ? std::make_unique<ParadoxMemoFile>(std::move(memo), FMemoName, readOnly) : nullptr;
+    FIndexName.clear();
+    FRecord.assign(size_t(FHeader.RecordSize), 0);
+    FReadOnly = readOnly;
+    FActive = true;
+    FEditing = FModified = false;
+    FAutoIncScanned = false;
+    FPendingBlobs.clear();
+    SetCurrent(0);
+    if (FRecordCount > 0)
+        ReadRecord(1);
+}
+
+void ParadoxTable::Close()
+{
+    if (!FActive)
+        return;
+    Post();
+    FData.reset();
+    FMemo.reset();
+    FActive = false;
+    FEditing = false;
+    SetCurrent(0);
+}
+
+void ParadoxTable::RequireActive() const
+{
+    if (!FActive)
+        throw ETableError("Таблица не открыта: " + FFileName, FFileName);
+}
+
+void ParadoxTable::RequireWritableRecord() const
+{
+    RequireActive();
+    if (FReadOnly)
+        throw ETableError("Таблица открыта только для чтения: " + FFileName, FFileName);
+    if (FRecNo <= 0)
+        throw ETableError("Нет текущей записи: " + FFileName, FFileName);
+}
+
+const FieldDef& ParadoxTable::Field(int index) const
+{
+    if (index < 0 || index >= int(FFields.size()))
+        throw ERangeError("Номер поля вне диапазона: " + std::to_string(index));
+    return FFields[size_t(index)];
+}
+
+const paradox::Field& ParadoxTable::Stored(int index) const
+{
+    Field(index);
+    return FHeader.Fields[size_t(index)];
+}
+
+int ParadoxTable::RecordCount()
+{
+    RequireActive();
+    return FRecordCount;
+}
+
+int64_t ParadoxTable::RecordOffset(int n) const
+{
+    int index = n - 1;
+    auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), index,
+                               [](int i, const BlockRef& b) { return i < b.FirstRecord; });
+    const BlockRef& b = *(it - 1);
+    return b.Offset + BLOCK_HEADER_SIZE + int64_t(index - b.FirstRecord) * FHeader.RecordSize;
+}
+
+void ParadoxTable::ReadRecord(int n)
+{
+    FData->SetPosition(RecordOffset(n));
+    FData->ReadBuffer(FRecord.data(), FRecord.size());
+    SetCurrent(n);
+}
+
+int ParadoxTable::GotoRecord(int n)
+{
+    RequireActive();
+    if (FModified)
+        Post();
+    FEditing = false;
+    if (FRecordCount == 0) {
+        SetCurrent(0);
+        return 0;
+    }
+    n = std::clamp(n, 1, FRecordCount);
+    if (n != FRecNo)
+        ReadRecord(n);
+    else
+        SetCurrent(n);
+    return n;
+}
+
+std::string ParadoxTable::FieldText(int index)
+{
+    RequireActive();
+    const paradox::Field& f = Stored(index);
+    if (FRecNo <= 0)
+        return {};
+    if (IsBlobType(f.Type)) {
+        if (f.Type != FT_MEMO && f.Type != FT_FMTMEMO)
+            return {};
+        return BytesToUtf8(Blob(index), FHeader.TextCodePage());
+    }
+    const uint8_t* p = FRecord.data() + f.Offset;
+    if (IsNull(p, f.Size))
+        return {};
+    switch (f.Type) {
+    case FT_ALPHA: {
+        const void* nul = std::memchr(p, 0, size_t(f.Size));
+        size_t len = nul ? size_t(static_cast<const uint8_t*>(nul) - p) : size_t(f.Size);
+        return BytesToUtf8(std::string_view(reinterpret_cast<const char*>(p), len), FHeader.TextCodePage());
+    }
+    case FT_SHORT: return std::to_string(GetShort(p));
+    case FT_LONG:
+    case FT_AUTOINC: return std::to_string(GetLong(p));
+    case FT_NUMBER: return NumberText(GetDouble(p));
+    case FT_CURRENCY: return Format("%.2f", GetDouble(p));
+    case FT_LOGICAL: return p[0] == 0x81 ? "True" : p[0] == 0x80 ? "False" : "";
+    case FT_DATE: return DayText(GetLong(p));
+    case FT_TIME: return TimeText(GetLong(p));
+    case FT_TIMESTAMP: return TimestampText(GetDouble(p));
+    case FT_BCD: return BcdText(p, f.Decimals);
+    default: return {};
+    }
+}
+
+void ParadoxTable::SetFieldText(int index, const std::string& text)
+{
+    RequireWritableRecord();
+    const paradox::Field& f = Stored(index);
+    const FieldDef& def = FFields[size_t(index)];
+    if (f.Type == FT_MEMO || f.Type == FT_FMTMEMO) {
+        SetBlob(index, Utf8ToBytes(text, FHeader.TextCodePage()));
+        return;
+    }
+    if (f.Type == FT_AUTOINC)
+        throw ETableError("Поле " + def.Name + " не может быть изменено", FFileName);
+    std::vector<uint8_t> value(size_t(f.Size), 0);
+    uint8_t* p = value.data();
+    std::string trimmed = Trim(text);
+    if (f.Type == FT_ALPHA) {
+        std::string bytes = EncodeFieldText(text, size_t(f.Size), FHeader.TextCodePage());
+        std::memcpy(p, bytes.data(), std::min(bytes.size(), value.size()));
+    } else if (!trimmed.empty()) {
+        switch (f.Type) {
+        case FT_SHORT: {
+            int v = 0;
+            if (!TryStrToInt(trimmed, v) || v < -32767 || v > 32767)
+                BadValue(text, def, FFileName);
+            PutShort(p, int16_t(v));
+            break;
+        }
+        case FT_LONG: {
+            int v = 0;
+            if (!TryStrToInt(trimmed, v))
+                BadValue(text, def, FFileName);
+            PutLong(p, v);
+            break;
+        }
+        case FT_NUMBER:
+        case FT_CURRENCY: {
+            double v = 0;
+            if (!TryStrToFloat(trimmed, v) || !std::isfinite(v))
+                BadValue(text, def, FFileName);
+            PutDouble(p, v);
+            break;
+        }
+        case FT_LOGICAL:
+            if (IsPrefixOf(trimmed, "true"))
+                p[0] = 0x81;
+            else if (IsPrefixOf(trimmed, "false"))
+                p[0] = 0x80;
+            else
+                BadValue(text, def, FFileName);
+            break;
+        case FT_DATE: {
+            int64_t day = ParseDay(trimmed);
+            if (day < 0)
+                BadValue(text, def, FFileName);
+            PutLong(p, int32_t(day));
+            break;
+        }
+        case FT_TIME: {
+            int64_t ms = ParseTime(trimmed);
+            if (ms < 0)
+                BadValue(text, def, FFileName);
+            PutLong(p, int32_t(ms));
+            break;
+        }
+        case FT_TIMESTAMP: {
+            size_t blank = trimmed.find(' ');
+            int64_t day = ParseDay(trimmed.substr(0, blank));
+            int64_t ms = blank == std::string::npos ? 0 : ParseTime(trimmed.substr(blank + 1));
+            if (day < 0 || ms < 0)
+                BadValue(text, def, FFileName);
+            PutDouble(p, double(day) * MS_PER_DAY + double(ms));
+            break;
+        }
+        default:
+            throw ETableError("Поле " + def.Name + " не задаётся текстом", FFileName);
+        }
+    }
+    std::memcpy(FRecord.data() + f.Offset, value.data(), value.size());
+    FEditing = true;
+    FModified = true;
+}
+
+std::string ParadoxTable::StoredBlob(int index)
+{
+    const paradox::Field& f = Stored(index);
+    const uint8_t* p = FRecord.data() + f.Offset;
+    int leader = f.Size - BLOB_TRAILER_SIZE;
+    const uint8_t* t = p + leader;
+    uint32_t place = LoadU32(t);
+    uint32_t length = LoadU32(t + 4);
+    if (length == 0)
+        return {};
+    if (place == 0) {
+        // Short enough to live in the record alone.
+        if (length > uint32_t(leader))
+            throw ETableError("Ошибка формата файла " + FFileName, FFileName);
+        return std::string(reinterpret_cast<const char*>(p), length);
+    }
+    if (!FMemo)
+        throw ETableError("Нет файла примечаний " + FMemoName, FMemoName);
+    return FMemo->Read(place, length);
+}
+
+std::string ParadoxTable::Blob(int index)
+{
+    RequireActive();
+    const paradox::Field& f = Stored(index);
+    if (!IsBlobType(f.Type) || FRecNo <= 0)
+        return {};
+    auto pending = FPendingBlobs.find(index);
+    return pending != FPendingBlobs.end() ? pending->second : StoredBlob(index);
+}
+
+void ParadoxTable::SetBlob(int index, const std::string& bytes)
+{
+    RequireWritableRecord();
+    if (!IsBlobType(Stored(index).Type))
+        throw ETableError("Поле " + FFields[size_t(index)].Name + " не является полем примечаний", FFileName);
+    FPendingBlobs[index] = bytes;
+    FEditing = true;
+    FModified = true;
+}
+
+void ParadoxTable::StoreBlob(int index, const std::string& bytes)
+{
+    const paradox::Field& f = Stored(index);
+    uint8_t* p = FRecord.data() + f.Offset;
+    int leader = f.Size - BLOB_TRAILER_SIZE;
+    std::memset(p, 0, size_t(f.Size));
+    if (bytes.empty())
+        return;
+    std::memcpy(p, bytes.data(), std::min(bytes.size(), size_t(leader)));
+    uint32_t place = 0;
+    uint16_t mod = 0;
+    if (bytes.size() > size_t(leader)) {
+        if (!FMemo)
+            throw ETableError("Нет файла примечаний " + FMemoName, FMemoName);
+        mod = BLOB_MOD_NUMBER;
+        place = FMemo->Write(bytes, mod);
+    }
+    uint8_t* t = p + leader;
+    StoreU32(t, place);
+    StoreU32(t + 4, uint32_t(bytes.size()));
+    StoreU16(t + 8, mod);
+}
+
+void ParadoxTable::Edit()
+{
+    RequireWritableRecord();
+    FEditing = true;
+}
+
+std::string ParadoxTable::KeyBytes(int n)
+{
+    int size = 0;
+    for (int i = 0; i < FHeader.KeyFields; ++i)
+        size += FHeader.Fields[size_t(i)].Size;
+    std::string key(size_t(size), '\0');
+    FData->SetPosition(RecordOffset(n));
+    FData->ReadBuffer(key.data(), key.size());
+    return key;
+}
+
+void ParadoxTable::CheckKeyOrder()
+{
+    if (FHeader.KeyFields == 0)
+        return;
+    // Stored numbers and dates compare as bytes; texts follow the table's
+    // language order, which this engine does not know, so they are not checked.
+    for (int i = 0; i < FHeader.KeyFields; ++i)
+        if (FHeader.Fields[size_t(i)].Type == FT_ALPHA)
+            return;
+    std::string key = KeyBytes(FRecNo);
+    std::memcpy(key.data(), FRecord.data(), key.size());
+    bool ok = (FRecNo == 1 || KeyBytes(FRecNo - 1) < key) && (FRecNo == FRecordCount || key < KeyBytes(FRecNo + 1));
+    if (!ok)
+        throw ETableError("Нарушение ключа: " + FFileName, FFileName);
+}
+
+void ParadoxTable::Post()
+{
+    RequireActive();
+    if (!FModified) {
+        FEditing = false;
+        return;
+    }
+    if (FReadOnly || FRecNo <= 0)
+        throw ETableError("Таблица открыта только для чтения: " + FFileName, FFileName);
+    bool keyChanged = false;
+    if (FHeader.KeyFields > 0) {
+        std::string stored = KeyBytes(FRecNo);
+        keyChanged = std::memcmp(stored.data(), FRecord.data(), stored.size()) != 0;
+        if (keyChanged)
+            CheckKeyOrder();
+    }
+    for (const auto& [index, bytes] : FPendingBlobs)
+        StoreBlob(index, bytes);
+    FData->SetPosition(RecordOffset(FRecNo));
+    FData->WriteBuffer(FRecord.data(), FRecord.size());
+    FPendingBlobs.clear();
+    FModified = false;
+    FEditing = false;
+    // The index holds the key of each block's first record only.
+    if (keyChanged && FirstOfBlock(FRecNo))
+        WritePrimaryIndex();
+}
+
+bool ParadoxTable::FirstOfBlock(int n) const
+{
+    return std::any_of(FBlocks.begin(), FBlocks.end(),
+                       [n](const BlockRef& b) { return b.Count > 0 && b.FirstRecord == n - 1; });
+}
+
+void ParadoxTable::Cancel()
+{
+    RequireActive();
+    FPendingBlobs.clear();
+    FModified = false;
+    FEditing = false;
+    if (FRecNo > 0)
+        ReadRecord(FRecNo);
+}
+
+int32_t ParadoxTable::NextAutoInc()
+{
+    // The header's counter is not kept by every writer of the format, so the
+    // numbers already in the table count too (read once).
+    if (!FAutoIncScanned) {
+        std::vector<uint8_t> record(FRecord.size());
+        for (int n = 1; n <= FRecordCount; ++n) {
+            FData->SetPosition(RecordOffset(n));
+            FData->ReadBuffer(record.data(), record.size());
+            for (const paradox::Field& f : FHeader.Fields)
+                if (f.Type == FT_AUTOINC && !IsNull(record.data() + f.Offset, 4))
+                    FHeader.AutoInc = std::max(FHeader.AutoInc, GetLong(record.data() + f.Offset));
+        }
+        FAutoIncScanned = true;
+    }
+    if (FHeader.AutoInc == INT32_MAX)
+        throw ETableError("Таблица переполнена: " + FFileName, FFileName);
+    return ++FHeader.AutoInc;
+}
+
+int ParadoxTable::Append()
+{
+    RequireActive();
+    if (FReadOnly)
+        throw ETableError("Таблица открыта только для чтения: " + FFileName, FFileName);
+    if (FModified)
+        Post();
+    bool hasAutoInc = std::any_of(FHeader.Fields.begin(), FHeader.Fields.end(),
+                                  [](const paradox::Field& f) { return f.Type == FT_AUTOINC; });
+    std::fill(FRecord.begin(), FRecord.end(), 0);
+    if (hasAutoInc) {
+        int32_t number = NextAutoInc();
+        for (const paradox::Field& f : FHeader.Fields)
+            if (f.Type == FT_AUTOINC)
+                PutLong(FRecord.data() + f.Offset, number);
+    }
+
+    int perBlock = FHeader.RecordsPerBlock();
+    const int rs = FHeader.RecordSize;
+    bool newBlock = FBlocks.empty() || FBlocks.back().Count >= perBlock;
+    bool newIndexEntry = newBlock || FBlocks.back().Count == 0;
+    if (!newBlock) {
+        BlockRef& b = FBlocks.back();
+        FData->SetPosition(b.Offset + BLOCK_HEADER_SIZE + int64_t(b.Count) * rs);
+        FData->WriteBuffer(FRecord.data(), FRecord.size());
+        ++b.Count;
+        uint8_t last[2];
+        StoreU16(last, uint16_t((b.Count - 1) * rs));
+        FData->SetPosition(b.Offset + 4);
+        FData->WriteBuffer(last, 2);
+    } else {
+        // A new block after every block the file holds, chained after the
+        // last one.
+        int64_t size = FData->Size();
+        int64_t inFile = size > FHeader.HeaderSize
+                             ? (size - FHeader.HeaderSize + FHeader.BlockSize - 1) / FHeader.BlockSize
+                             : 0;
+        int64_t number = std::max<int64_t>(FHeader.FileBlocks, inFile) + 1;
+        if (number > 0xFFFF)
+            throw ETableError("Таблица переполнена: " + FFileName, FFileName);
+        std::vector<uint8_t> block(size_t(FHeader.BlockSize), 0);
+        int prev = FBlocks.empty() ? 0 : FBlocks.back().Number;
+        StoreU16(block.data() + 2, uint16_t(prev));
+        std::memcpy(block.data() + BLOCK_HEADER_SIZE, FRecord.data(), FRecord.size());
+        int64_t offset = FHeader.BlockOffset(int(number));
+        FData->SetPosition(offset);
+        FData->WriteBuffer(block.data(), block.size());
+        if (prev != 0) {
+            uint8_t next[2];
+            StoreU16(next, uint16_t(number));
+            FData->SetPosition(FBlocks.back().Offset);
+            FData->WriteBuffer(next, 2);
+        } else {
+            FHeader.FirstBlock = int(number);
+        }
+        FBlocks.push_back({int(number), offset, 1, FRecordCount});
+        FHeader.LastBlock = int(number);
+        FHeader.FileBlocks = int(number);
+        FHeader.UsedBlocks = int(FBlocks.size());
+    }
+    ++FRecordCount;
+    FHeader.NumRecords = uint32_t(FRecordCount);
+    WriteHeader();
+    if (FHeader.KeyFields > 0) {
+        if (newIndexEntry)
+            WritePrimaryIndex();
+        else
+            UpdateLastIndexCount();
+    }
+    SetCurrent(FRecordCount);
+    FEditing = true;
+    return FRecordCount;
+}
+
+void ParadoxTable::WriteHeader()
+{
+    FHeader.StoreCounts();
+    FData->SetPosition(0);
+    FData->WriteBuffer(FHeader.Raw.data(), FHeader.Raw.size());
+}
+
+void ParadoxTable::WritePrimaryIndex()
+{
+    if (FIndexName.empty())
+        return;
+    std::vector<std::string> firstKeys;
+    for (const BlockRef& b : FBlocks)
+        firstKeys.push_back(b.Count > 0 ? KeyBytes(b.FirstRecord + 1) : std::string());
+    FIndexLayout = paradox::WritePrimaryIndex(FIndexName, FHeader, FBlocks, firstKeys);
+}
+
+void ParadoxTable::UpdateLastIndexCount()
+{
+    // A record added to the last block changes only that block's count; an
+    // index this object did not write is rewritten whole instead.
+    int entries = int(std::count_if(FBlocks.begin(), FBlocks.end(), [](const BlockRef& b) { return b.Count > 0; }));
+    if (FIndexName.empty() || !FIndexLayout || !FIndexLayout->OneLevel || FIndexLayout->Entries != entries) {
+        WritePrimaryIndex();
+        return;
+    }
+    const IndexLayout& l = *FIndexLayout;
+    uint8_t count[2];
+    PutShort(count, int16_t(std::min(FBlocks.back().Count, 0x7FFF)));
+    FileStream index(FIndexName, FileMode::OpenReadWrite);
+    index.SetPosition(l.HeaderSize + BLOCK_HEADER_SIZE + int64_t(l.Entries - 1) * l.EntrySize + l.KeySize + 2);
+    index.WriteBuffer(count, sizeof count);
+}
+
+void ParadoxTable::Create(const std::string& fileName, const std::vector<FieldDef>& fields, int keyFields)
+{
+    auto refuse = [&](const std::string& why) { throw ETableError(why + ": " + fileName, fileName); };
+    if (fields.empty() || fields.size() > 255)
+        refuse("Недопустимое число полей таблицы");
+    if (keyFields < 0 || keyFields > int(fields.size()))
+        refuse("Недопустимое число ключевых полей");
+    const CodePage cp = CodePage::Ansi;
+    std::vector<paradox::Field> stored;
+    bool needsMemo = false;
+    int recordSize = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const FieldDef& d = fields[i];
+        std::string nameBytes = Utf8ToBytes(d.Name, cp);
+        if (Trim(d.Name).empty() || nameBytes.size() > 25 || nameBytes.find('\0') != std::string::npos)
+            refuse("Недопустимое имя поля \"" + d.Name + "\"");
+        for (size_t j = 0; j < i; ++j)
+            if (AnsiSameText(fields[j].Name, d.Name))
+                refuse("Поле \"" + d.Name + "\" задано дважды");
+        paradox::Field f;
+        f.Name = d.Name;
+        switch (d.Kind) {
+        case FieldKind::String: f.Type = FT_ALPHA; f.Size = d.Size; break;
+        case FieldKind::SmallInt: f.Type = FT_SHORT; f.Size = 2; break;
+        case FieldKind::Integer: f.Type = FT_LONG; f.Size = 4; break;
+        case FieldKind::AutoInc: f.Type = FT_AUTOINC; f.Size = 4; break;
+        case FieldKind::Float: f.Type = FT_NUMBER; f.Size = 8; break;
+        case FieldKind::Currency: f.Type = FT_CURRENCY; f.Size = 8; break;
+        case FieldKind::Boolean: f.Type = FT_LOGICAL; f.Size = 1; break;
+        case FieldKind::Date: f.Type = FT_DATE; f.Size = 4; break;
+        case FieldKind::Time: f.Type = FT_TIME; f.Size = 4; break;
+        case FieldKind::DateTime: f.Type = FT_TIMESTAMP; f.Size = 8; break;
+        case FieldKind::Memo: f.Type = FT_MEMO; f.Size = d.Size + BLOB_TRAILER_SIZE; break;
+        case FieldKind::FormattedMemo: f.Type = FT_FMTMEMO; f.Size = d.Size + BLOB_TRAILER_SIZE; break;
+        case FieldKind::Graphic: f.Type = FT_GRAPHIC; f.Size = d.Size + BLOB_TRAILER_SIZE; break;
+        default: refuse("Поле \"" + d.Name + "\" такого вида не хранится в таблице Paradox");
+        }
+        bool blob = IsBlobType(f.Type);
+        // Alpha fields hold 1 to 255 characters; the text kept in the record
+        // of a memo is 1 to 240 bytes (a graphic may keep none).
+        if ((f.Type == FT_ALPHA && (d.Size < 1 || d.Size > 255)) ||
+            (blob && (d.Size < (f.Type == FT_GRAPHIC ? 0 : 1) || d.Size > 240)))
+            refuse("Недопустимый размер поля \"" + d.Name + "\"");
+        if (blob && int(i) < keyFields)
+            refuse("Поле \"" + d.Name + "\" не может входить в ключ");
+        needsMemo = needsMemo || blob;
+        recordSize += f.Size;
+        stored.push_back(f);
+    }
+    if (recordSize + BLOCK_HEADER_SIZE > 32 * 1024)
+        refuse("Слишком длинная запись таблицы");
+
+    Header h = NewHeader(stored, keyFields, keyFields > 0 ? FILE_KEYED_DB : FILE_PLAIN_DB, cp);
+    std::string memoName = SiblingFile(fileName, ".mb");
+    std::string indexName = SiblingFile(fileName, ".px");
+    {
+        SafeSaveStream out(fileName);
+        out.WriteBuffer(h.Raw.data(), h.Raw.size());
+        out.Commit();
+    }
+    // Files left by an older table of the same name would describe other
+    // records.
+    if (needsMemo)
+        ParadoxMemoFile::CreateEmpty(memoName);
+    else if (FileExists(memoName))
+        RemoveFile(memoName);
+    if (keyFields > 0)
+        paradox::WritePrimaryIndex(indexName, h, {}, {});
+    else if (FileExists(indexName))
+        RemoveFile(indexName);
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Paradox tables (.db, memos in .mb, primary index in .px) through our own
+// engine. Field types map onto the kinds of Table.h:
+//
+//   alpha -> String (Size = its length)      short -> SmallInt
+//   long -> Integer                          autoincrement -> AutoInc
+//   number -> Float                          money -> Currency ("0.00")
+//   BCD -> Float (read only; Decimals = its decimals)
+//   logical -> Boolean                       date -> Date
+//   time -> Time                             timestamp -> DateTime
+//   memo -> Memo, formatted memo -> FormattedMemo (Size = the part of the
+//     text kept in the record; the field takes Size + 10 record bytes)
+//   graphic, binary, OLE -> Graphic (no text; Blob gives the bytes)
+//   bytes -> Unknown (no text)
+//
+// Record numbers follow the table's block chain. The chain is read once at
+// Open into a map of blocks, so reaching a record costs one seek and one
+// read. Texts are kept in the table's code page (CP1251, or CP866 for tables
+// of a DOS language driver).
+//
+// Writing: a changed record is written in place; Append adds the record at
+// the end of the chain (a new block when the last one is full), numbers
+// autoincrement fields from the highest number the table holds, and
+// rewrites the primary index of a keyed table. In a keyed table whose key
+// fields are numbers or dates a record whose key does not lie between its
+// neighbours' keys is refused, since the index could not find it then.
+// Secondary indexes are not kept.
+
+#include "platform/db/ParadoxFormat.h"
+#include "platform/db/ParadoxMemoFile.h"
+#include "platform/db/Table.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+class ParadoxTable : public Table {
+public:
+    explicit ParadoxTable(std::string fileName);
+    ~ParadoxTable() override;
+
+    void Open() override;
+    // Opens over streams already at hand (memo may be null) instead of the
+    // files: damaged data in tests and fuzzing. Nothing is written to a .px.
+    void OpenStreams(std::unique_ptr<Stream> data, std::unique_ptr<Stream> memo, bool readOnly);
+    void Close() override;
+    bool Active() const override { return FActive; }
+    bool ReadOnly() const override { return FReadOnly; }
+
+    int FieldCount() const override { return int(FFields.size()); }
+    const FieldDef& Field(int index) const override;
+    // Number of leading fields that form the primary key (0: none).
+    int KeyFieldCount() const { return FHeader.KeyFields; }
+
+    int RecordCount() override;
+    int GotoRecord(int n) override;
+
+    std::string FieldText(int index) override;
+    void SetFieldText(int index, const std::string& text) override;
+    std::string Blob(int index) override;
+    void SetBlob(int index, const std::string& bytes) override;
+
+    void Edit() override;
+    void Post() override;
+    void Cancel() override;
+    int Append() override;
+
+    // Creates (or replaces) an empty table of these fields with its memo
+    // file (when a field needs one) and, when keyFields > 0, its primary
+    // index over the first keyFields fields. Raises ETableError, writing
+    // nothing, for a field the format cannot hold (see TableEngines.h).
+    static void Create(const std::string& fileName, const std::vector<FieldDef>& fields, int keyFields = 0);
+
+private:
+    void RequireActive() const;
+    void RequireWritableRecord() const;
+    const paradox::Field& Stored(int index) const;
+    void ReadRecord(int n);
+    int64_t RecordOffset(int n) const;
+    std::string StoredBlob(int index);
+    void StoreBlob(int index, const std::string& bytes);
+    void CheckKeyOrder();
+    std::string KeyBytes(int n);
+    int32_t NextAutoInc();
+    void WriteHeader();
+    void WritePrimaryIndex();
+    void UpdateLastIndexCount();
+    bool FirstOfBlock(int n) const;
+
+    std::unique_ptr<Stream> FData;
+    std::unique_ptr<ParadoxMemoFile> FMemo;
+    std::string FMemoName;
+    std::string FIndexName; // empty: no .px is kept (opened over streams)
+    std::optional<paradox::IndexLayout> FIndexLayout; // of the .px this object wrote
+    paradox::Header FHeader;
+    std::vector<FieldDef> FFields;
+    std::vector<paradox::BlockRef> FBlocks;
+    int FRecordCount = 0;
+    std::vector<uint8_t> FRecord;
+    std::map<int, std::string> FPendingBlobs; // field index -> new bytes, until Post
+    bool FActive = false;
+    bool FReadOnly = false;
+    bool FEditing = false;
+    bool FAutoIncScanned = false;
+};
