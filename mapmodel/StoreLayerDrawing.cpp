@@ -8,6 +8,7 @@
 #include "mapmodel/ControlLayout.h"
 #include "mapmodel/DBCardDrawing.h"
 #include "mapmodel/MapDrawState.h"
+#include "mapmodel/MapLabelText.h"
 #include "mapmodel/MapSwitches.h"
 #include "mapmodel/StoreOutlineLayer.h"
 #include "mapmodel/TDBLink.h"
@@ -486,32 +487,6 @@ void StoreLayerDraw::DrawFieldLabels(const TAMObject& object)
 
 void StoreLayerDraw::DrawOneLabel(const std::string& text, const ControlLayout& layout, const ScreenPoint& centre)
 {
-    Canvas& dc = *FContext.DC;
-    // Offsets in millimetres from the box centre, the height in points.
-    int32_t x = RoundClamped(centre.X + RoundClamped(layout.X * FPixelsPerMM));
-    int32_t y = RoundClamped(centre.Y + RoundClamped(layout.Y * FPixelsPerMM));
-    dc.SetTextColor(PaletteColor(uint32_t(layout.FontColor)));
-    LogFont logFont;
-    logFont.FaceName = layout.FontName;
-    logFont.Height = RoundClamped(-layout.FontHeight * FPixelsPerMM * 25.4 / 72);
-    logFont.Weight = (layout.FontStyle & TMFont::STYLE_BOLD) ? 700 : 400;
-    logFont.Italic = (layout.FontStyle & TMFont::STYLE_ITALIC) ? 255 : 0;
-    logFont.Underline = (layout.FontStyle & TMFont::STYLE_UNDERLINE) ? 255 : 0;
-    logFont.StrikeOut = (layout.FontStyle & TMFont::STYLE_STRIKEOUT) ? 255 : 0;
-    logFont.CharSet = (layout.Flags & LAYOUT_CYRILLIC) ? 204 : 1;
-    uint32_t align = layout.Alignment == 1 ? TA_RIGHT : (layout.Alignment == 2 ? TA_CENTER : TA_LEFT);
-    int vertical = layout.Flags & 0xF0;
-    align |= vertical == 0x10 ? TA_BASELINE : (vertical == 0x20 ? TA_BOTTOM : TA_TOP);
-    dc.SetTextAlign(align);
-    if (layout.Flags & LAYOUT_TRANSPARENT) {
-        dc.SetBkMode(TRANSPARENT);
-    } else {
-        dc.SetBkMode(OPAQUE);
-        dc.SetBkColor(PaletteColor(uint32_t(layout.BackColor)));
-    }
-    FontHandle font = CanvasFont::Create(logFont);
-    FontHandle previous = font ? dc.SelectFont(font) : nullptr;
-    dc.TextOut(x, y, text);
-    if (previous)
-        dc.SelectFont(previous);
+    // Offsets in millimetres from the box centre.
+    DrawMapLabelText(*FContext.DC, text, layout, centre.X, centre.Y, FPixelsPerMM);
 }

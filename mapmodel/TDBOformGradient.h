@@ -12,12 +12,29 @@
 #include <cstdint>
 #include <string>
 
+class Canvas;
+class CanvasBitmap;
+
 constexpr int GRADIENT_NAME_CAPACITY = 60;
 
 class TDBOformGradient : public TStObject {
 public:
     void LoadFromStream(Stream& stream) override;
     void SaveToStream(Stream& stream) override;
+
+    // The colour of a value on the scale (see the colour fields below for
+    // values outside the range).
+    uint32_t ValueToColor(double value) const;
+    // The colour of the field's value in the current record of the table:
+    // EmptyColor for an empty text, ErrorColor for a text that is no number.
+    // Always true.
+    bool GetColor(uint32_t& color) const;
+    // The scale across the bitmap: direction 0 from left to right, column by
+    // column; 1 from top to bottom, row by row. Nothing for an empty bitmap.
+    void Fill(CanvasBitmap& bitmap, int direction) const;
+    // The scale inside a one-pixel black frame on a paint box of that size;
+    // nothing for a box narrower or lower than 4 pixels.
+    void DrawPreview(Canvas& canvas, int width, int height, int direction) const;
 
     std::string TableName;
     std::string FieldName;

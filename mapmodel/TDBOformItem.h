@@ -18,6 +18,9 @@ public:
     void LoadFromStream(Stream& stream) override;
     void SaveToStream(Stream& stream) override;
 
+    // The condition chain on the current records of its tables.
+    bool Evaluate() const { return Condition.Evaluate(); }
+
     int32_t Style = -1;
     int32_t Color = 0xFF0000;
     int32_t Reserved = 0;

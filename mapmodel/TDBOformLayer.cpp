@@ -2,6 +2,7 @@
 
 #include "mapmodel/LayerKindHelpers.h"
 #include "mapmodel/MapItemFactory.h"
+#include "mapmodel/StoreLayerDrawing.h"
 #include "mapmodel/TDBOformItem.h"
 #include "platform/Stream.h"
 
@@ -24,6 +25,17 @@ void TDBOformLayer::RegisterKind()
 {
     RegisterMapItemClass(IT_DBOFORM, LC_DB_OFORM_LAYER,
                          [](TMapObj* owner) -> std::unique_ptr<TMapItem> { return std::make_unique<TDBOformLayer>(owner); });
+    InstallStyleAnswer();
+}
+
+void TDBOformLayer::InstallStyleAnswer()
+{
+    ThematicObjectStyle() = [](TDBOformLayer& child, int32_t& styleCode, uint32_t& color) {
+        int32_t signedColor = int32_t(color);
+        bool shown = child.GetObjectStyle(styleCode, signedColor);
+        color = uint32_t(signedColor);
+        return shown;
+    };
 }
 
 std::unique_ptr<TObjList> TDBOformLayer::Create() const
@@ -89,4 +101,28 @@ void TDBOformLayer::SetShowUnlinked(bool on)
 TDBOformItem* TDBOformLayer::Rule(int index) const
 {
     return dynamic_cast<TDBOformItem*>(Items(index));
+}
+
+bool TDBOformLayer::GetObjectStyle(int32_t& style, int32_t& color) const
+{
+    if (Mode == DBOFORM_GRADIENT) {
+        uint32_t value = uint32_t(color);
+        Gradient.GetColor(value);
+        color = int32_t(value);
+        return true;
+    }
+    if (Mode != DBOFORM_RULES)
+        return false;
+    bool matched = false;
+    for (int i = 0; i < Count(); ++i) {
+        const TDBOformItem* rule = Rule(i);
+        if (!rule || !rule->Evaluate())
+            continue;
+        if (rule->Style > 0)
+            style = rule->Style;
+        if (rule->Color != -1)
+            color = rule->Color;
+        matched = true;
+    }
+    return matched;
 }

@@ -9,8 +9,9 @@
 // TDBOformItem), then the item header. Its items are rules, not map
 // elements, so it reads its own stream.
 //
-// Evaluating the rules against table records is not built yet: the layer
-// stores and copies its rules.
+// The host asks GetObjectStyle for each linked object it draws, after it has
+// put its linked set on the object's record; the conditions and the gradient
+// find that set again by its display name, so they read the same record.
 
 #include "mapmodel/TDBOformGradient.h"
 #include "mapmodel/TMapLayer.h"
@@ -31,7 +32,11 @@ class TDBOformLayer : public TMapLayer {
 public:
     explicit TDBOformLayer(TMapObj* owner);
 
+    // Also installs the thematic answer (InstallStyleAnswer).
     static void RegisterKind();
+    // Makes GetObjectStyle the answer the contour and line drawing asks of
+    // its visible thematic children.
+    static void InstallStyleAnswer();
 
     std::unique_ptr<TObjList> Create() const override;
     void SaveHeader(Stream& stream) override;
@@ -54,6 +59,13 @@ public:
 
     // The rule at the index (Items of the list).
     TDBOformItem* Rule(int index) const;
+
+    // Rules: each matching rule in list order sets the style (when its Style
+    // is above 0) and the colour (when its Color is not -1), so a later rule
+    // overrides an earlier one attribute by attribute; false when none
+    // matches. Gradient: the colour of the field's value, style untouched,
+    // always true. Any other mode: false.
+    bool GetObjectStyle(int32_t& style, int32_t& color) const;
 
     // Kept in the settings; drawing does not use it.
     int32_t StyleCode = -1;

@@ -1,14 +1,20 @@
 #include "mapmodel/TGeoPointLayer.h"
 
 #include "mapmodel/MapItemFactory.h"
+#include "mapmodel/TLayerGeoPoint.h"
+#include "platform/FileSystem.h"
 #include "platform/Stream.h"
 #include "platform/UiHooks.h"
 
-TGeoPointLayer::TGeoPointLayer(TMapObj* owner) : TMapLayer(owner)
+#include <algorithm>
+
+TGeoPointLayer::TGeoPointLayer(TMapObj* owner) : TMapLayer(owner), FPoints(std::make_unique<TPointList>())
 {
     FItemType = IT_GEOPOINT;
     FListCode = LC_GEO_POINT_LAYER;
 }
+
+TGeoPointLayer::~TGeoPointLayer() = default;
 
 void TGeoPointLayer::RegisterKind()
 {
@@ -40,8 +46,6 @@ void TGeoPointLayer::SaveHeader(Stream& stream)
     stream.WriteDouble(LineWidth);
 }
 
-// Loading clears the load-failed flag and then opens the layer; opening
-// reads no point file yet, so the layer stays closed.
 void TGeoPointLayer::LoadHeader(Stream& stream)
 {
     TMapLayer::LoadHeader(stream);
@@ -60,9 +64,68 @@ void TGeoPointLayer::LoadHeader(Stream& stream)
     Reserved3 = stream.ReadU64();
     LineWidth = stream.ReadDouble();
     FLoadFailed = false;
+    Open();
 }
 
-void TGeoPointLayer::Open() {}
+void TGeoPointLayer::Open()
+{
+    const std::string fileName = LocalFileName();
+    if (FLoadFailed || !FileExists(fileName))
+        return;
+    RememberFileDate();
+    FPoints->LoadFromFile(fileName);
+    const int16_t status = FPoints->StatusCode();
+    if (status != POINTS_OK)
+        ShowError(FPoints->StatusText());
+    if (status == POINTS_FILE_NOT_FOUND || status == POINTS_EMPTY) {
+        FStoreOpen = false;
+        FLoadFailed = true;
+    } else {
+        FStoreOpen = true;
+    }
+    if (FStoreOpen)
+        UpdateExtent();
+}
+
+void TGeoPointLayer::OpenIfNeeded()
+{
+    if ((!FStoreOpen && !FLoadFailed) || FileChanged())
+        Open();
+}
+
+void TGeoPointLayer::OpenFile(const std::string& fileName)
+{
+    SetFileName(fileName);
+    SetModified(true);
+    FLoadFailed = false;
+    Open();
+}
+
+void TGeoPointLayer::UpdateExtent()
+{
+    TRectDouble extent = EmptyExtent();
+    for (int i = 0; i < FPoints->Count(); ++i) {
+        const TLayerGeoPoint& p = FPoints->GetPoint(i);
+        extent.TopX = std::max(extent.TopX, p.X);
+        extent.BottomX = std::min(extent.BottomX, p.X);
+        extent.RightY = std::max(extent.RightY, p.Y);
+        extent.LeftY = std::min(extent.LeftY, p.Y);
+    }
+    FExtent = extent;
+}
+
+std::optional<TDblPoint> TGeoPointLayer::FindNearestVertex(TEditObjPtr& obj, double x, double y, double radius,
+                                                           double)
+{
+    obj.reset();
+    OpenIfNeeded();
+    if (!FStoreOpen)
+        return std::nullopt;
+    const TLayerGeoPoint* nearest = FPoints->FindNearest(radius, x, y);
+    if (!nearest)
+        return std::nullopt;
+    return TDblPoint{nearest->X, nearest->Y};
+}
 
 void TGeoPointLayer::CreateFile()
 {

@@ -1,8 +1,16 @@
 #include "mapmodel/TRastrLayer.h"
 
+#include "foundation/DrawHelpers.h"
 #include "mapmodel/LayerKindHelpers.h"
 #include "mapmodel/MapItemFactory.h"
+#include "mapmodel/MapSwitches.h"
+#include "mapmodel/RastrDrawParams.h"
+#include "mapmodel/StoreLayerDxf.h"
+#include "mapmodel/TMapDrawParams.h"
+#include "platform/CanvasConstants.h"
+#include "platform/FileSystem.h"
 #include "platform/Stream.h"
+#include "platform/TextUtils.h"
 
 TRastrLayer::TRastrLayer(TMapObj* owner) : TMapLayer(owner)
 {
@@ -39,21 +47,116 @@ void TRastrLayer::LoadHeader(Stream& stream)
     StretchMode = stream.ReadI32();
 }
 
-// Never opened while FileFound holds: the unbounded extent.
 TRectDouble TRastrLayer::GetExtent()
 {
-    if (FFileFound && !FOpened)
+    if (!FFileFound)
+        return EmptyExtent();
+    // Never opened: the sheets may lie anywhere.
+    if (!FStoreOpen)
         return UnboundedExtent();
-    return EmptyExtent();
+    if (FCatalogue->Name().empty() || FCatalogue->PlanCount() == 0)
+        return EmptyExtent();
+    return FExtent;
 }
 
-// The catalogue is not read yet; the layer stays unopened.
-void TRastrLayer::Open() {}
+void TRastrLayer::Open()
+{
+    const std::string name = LocalFileName();
+    if (Trim(GetFileName()).empty() || !FileExists(name)) {
+        FFileFound = false;
+        return;
+    }
+    RememberFileDate();
+    // A catalogue that fails to load leaves the one before in place.
+    auto catalogue = std::make_unique<TRastr>();
+    catalogue->LoadFromFile(name);
+    FCatalogue = std::move(catalogue);
+    FExtent = TRectDouble{FCatalogue->GetTopX(), FCatalogue->GetBottomX(), FCatalogue->GetRightY(),
+                          FCatalogue->GetLeftY()};
+    FFileFound = true;
+    FStoreOpen = true;
+}
 
 void TRastrLayer::Close()
 {
+    FCatalogue = std::make_unique<TRastr>();
     FFileFound = true;
-    FOpened = false;
+    FStoreOpen = false;
+}
+
+void TRastrLayer::OpenFile(const std::string& fileName)
+{
+    if (FStoreOpen)
+        Close();
+    SetFileName(fileName);
+    FModified = true;
+    FFileFound = true;
+    Open();
+}
+
+void TRastrLayer::Draw(TMapDrawParams& params)
+{
+    // Anything a catalogue or a sheet raises stays here: one bad file must
+    // not stop the map draw.
+    try {
+        if (!FFileFound)
+            Open();
+        if (!params.DC || !InScaleRange(params.ViewScale) || !FFileFound || (params.Pass != 0 && params.Pass != 1))
+            return;
+        uint32_t image = ImageColor;
+        uint32_t back = BackColor;
+        if (Switches().InvertRasterColors) {
+            image ^= 0xFFFFFF;
+            back ^= 0xFFFFFF;
+        }
+        if (!FStoreOpen || FileChanged())
+            Open();
+        if (!FFileFound)
+            return;
+        SetScreenPixelsPerInch(params.PixelsPerInchX);
+
+        RastrDrawParams p;
+        p.TargetDC = params.DC;
+        p.ViewTopX = params.Frame.TopX;
+        p.ViewBottomX = params.Frame.BottomX;
+        p.ViewRightY = params.Frame.RightY;
+        p.ViewLeftY = params.Frame.LeftY;
+        p.PixelLeft = params.x1;
+        p.PixelTop = params.y1;
+        p.PixelRight = params.x2;
+        p.PixelBottom = params.y2;
+        p.DrawFlags = params.DrawFlags;
+        p.StretchMode = StretchMode;
+        if (GetTransparent()) {
+            p.TwoPass = true;
+            p.Rop = SRCAND;
+            p.ImageColor = 0x000000;
+            p.BackColor = 0xFFFFFF;
+            p.SecondRop = SRCPAINT;
+            p.SecondBackColor = 0x000000;
+            p.SecondImageColor = ImageColor;
+        } else {
+            p.Rop = Rop;
+            p.ImageColor = image;
+            p.BackColor = back;
+        }
+        FCatalogue->Draw(p);
+    } catch (...) {
+    }
+}
+
+void TRastrLayer::ExportDXFEntities(DxfWriter& out, int32_t& entityCounter, double scale, const TRectDouble& frame)
+{
+    TMapLayer::ExportDXFEntities(out, entityCounter, scale, frame);
+    if (!FFileFound)
+        Open();
+    const int pass = GetDrawPass();
+    if (!InScaleRange(scale) || !FFileFound || (pass != 0 && pass != 1))
+        return;
+    const std::string layerName = DxfLayerName(entityCounter, GetFileName());
+    if (!FStoreOpen || FileChanged())
+        Open();
+    FCatalogue->ExportDXF(out, frame, layerName);
 }
 
 void TRastrLayer::SetTransparent(bool on)

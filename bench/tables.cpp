@@ -1,0 +1,255 @@
+// Drawing 5 * 10^4 contours linked to the records of a table, coloured by a
+// thematic layer of five rules, into a 1920 x 1080 picture at the full
+// extent, for an own-format, a dBASE and a Paradox table: milliseconds per
+// frame and record seeks (the linked set's GotoRecord) per frame.
+
+#include "foundation/TCINorm.h"
+#include "foundation/TFSContur.h"
+#include "foundation/TFSSymContur.h"
+#include "foundation/TStyleFile.h"
+#include "mapmodel/MapSwitches.h"
+#include "mapmodel/TCADPolyLayer.h"
+#include "mapmodel/TDBLink.h"
+#include "mapmodel/TDBLinkList.h"
+#include "mapmodel/TDBOformItem.h"
+#include "mapmodel/TDBOformLayer.h"
+#include "mapmodel/TDataBaseSet.h"
+#include "mapmodel/TMap.h"
+#include "mapmodel/TMapDrawParams.h"
+#include "mapmodel/TTalvLayer.h"
+#include "mapmodel/TableFieldValue.h"
+#include "platform/MemoryStream.h"
+#include "platform/QtCanvas.h"
+#include "tests/mapmodel/ThematicTables.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int CONTOURS = 50000;
+constexpr int GRID = 250; // 250 x 200 squares
+// Hundredths: squares of 8 m on a 10 m grid.
+constexpr double X0 = 610000000;
+constexpr double Y0 = 43000000;
+constexpr double STEP = 1000;
+constexpr double HALF = 400;
+constexpr int WIDTH = 1920;
+constexpr int HEIGHT = 1080;
+constexpr int DPI = 96;
+constexpr int ROUNDS = 3;
+constexpr int32_t AREA_STYLE = 401;
+const char* const KINDS[] = {"лес", "луг", "сад", "пашня", "болото", "пустырь"};
+
+double Seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The set of one table that counts its record seeks.
+class CountingSet : public TDataBaseSet {
+public:
+    void GotoRecord(int32_t recordNumber) override
+    {
+        ++Seeks;
+        TDataBaseSet::GotoRecord(recordNumber);
+    }
+    long Seeks = 0;
+};
+
+class OneSetRegistry : public LinkedTableRegistry {
+public:
+    LinkedTableSet* AcquireSet(const std::string& fileName, TMapLayer*) override
+    {
+        if (Set.DataFileName() != fileName)
+            Set.AttachDataFile(fileName);
+        return &Set;
+    }
+    void ReleaseSet(LinkedTableSet*, TMapLayer*) override {}
+    LinkedTableSet* FindByName(const std::string& name) override
+    {
+        return Set.DisplayName() == name ? &Set : nullptr;
+    }
+    CountingSet Set;
+};
+
+void BuildStore(const std::string& folder)
+{
+    TTalvLayer store;
+    store.CreateFiles(folder + "/parcels.map", STORE_OUTLINE);
+    for (int i = 0; i < CONTOURS; ++i) {
+        double x = X0 + STEP * (i / GRID);
+        double y = Y0 + STEP * (i % GRID);
+        TAMObject object;
+        object.SetKind(STORE_OUTLINE);
+        for (auto [dx, dy] : {std::pair{-HALF, -HALF}, {-HALF, HALF}, {HALF, HALF}, {HALF, -HALF}}) {
+            TLinePointRec p;
+            p.X = x + dx;
+            p.Y = y + dy;
+            p.Kind = KIND_VERTEX;
+            object.AddLinePoint(p);
+        }
+        object.SetCode(i + 1);
+        store.AddObject(object, false);
+    }
+    store.Close();
+}
+
+std::shared_ptr<TStyleFile> Styles()
+{
+    auto file = std::make_shared<TStyleFile>();
+    auto area = std::make_unique<TFSContur>();
+    area->SetCod(AREA_STYLE);
+    auto variant = std::make_unique<TFSSymContur>();
+    auto fill = std::make_unique<TCINorm>(variant.get());
+    fill->SetColor(0x80C080);
+    fill->OutlineWidth = 0.1;
+    fill->OutlineColor = 0;
+    // The rules' colours fill the contours.
+    fill->SetOverrideTarget(1);
+    variant->Add(std::move(fill));
+    area->Add(std::move(variant));
+    file->Root().Add(std::move(area));
+    return file;
+}
+
+void AddRules(TDBOformLayer& layer, const std::string& table)
+{
+    const int32_t colors[] = {0x00A000, 0x60E060, 0x0080FF, 0x40C0E0, 0xC08040};
+    for (int i = 0; i < 5; ++i) {
+        auto rule = std::make_unique<TDBOformItem>();
+        rule->Style = 0;
+        rule->Color = colors[i];
+        rule->Condition.TableName = table;
+        rule->Condition.FieldName = "KIND";
+        rule->Condition.Operator = 2; // "="
+        rule->Condition.CompareText = KINDS[i];
+        layer.Add(std::move(rule));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    std::string folder = (std::filesystem::temp_directory_path() / "vorlan-bench-tables").string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto start = std::chrono::steady_clock::now();
+    BuildStore(folder);
+    std::vector<ParcelRow> rows;
+    for (int i = 0; i < CONTOURS; ++i)
+        rows.push_back({KINDS[i % 6], std::to_string(i % 1000)});
+    std::printf("store: %d linked contours built in %.1f s\n", CONTOURS, Seconds(start));
+
+    TDBOformLayer::InstallStyleAnswer();
+    // The whole grid (2.5 x 2 km) in the picture.
+    double scale = 2000.0 / (HEIGHT * 25.4 / DPI / 1000);
+    TRectDouble frame{(X0 - STEP) / 100 + 2000, (X0 - STEP) / 100,
+                      (Y0 - STEP) / 100 + WIDTH * 25.4 / DPI * scale / 1000, (Y0 - STEP) / 100};
+    QImage image(WIDTH, HEIGHT, QImage::Format_RGB32);
+    int failures = 0;
+    struct Kind {
+        const char* Name;
+        uint8_t Code;
+    } kinds[] = {{"own .qz&", TABLE_KIND_OWN}, {"dBASE .dbf", TABLE_KIND_DBASE}, {"Paradox .db", TABLE_KIND_PARADOX}};
+    for (const Kind& kind : kinds) {
+        std::string tableFolder = folder + "/" + std::to_string(kind.Code);
+        std::filesystem::create_directories(tableFolder);
+        start = std::chrono::steady_clock::now();
+        ParcelTable table = MakeParcelTable(tableFolder, kind.Code, rows);
+        double built = Seconds(start);
+
+        OneSetRegistry registry;
+        Switches().TableSets = &registry;
+        {
+            TMap map;
+            map.SetStyleFile(Styles());
+            auto owned = std::make_unique<TCADPolyLayer>(&map);
+            TCADPolyLayer* layer = owned.get();
+            layer->SetFileName(folder + "/parcels.&qz");
+            layer->SetLayerStyleCode(AREA_STYLE);
+            layer->SetLayerColor(0xFFFFFFFF);
+            map.Add(std::move(owned));
+            auto link = std::make_unique<TDBLink>(layer);
+            link->SetFileName(table.FileName);
+            MemoryStream bytes;
+            link->SaveToStream(bytes);
+            bytes.SetPosition(0);
+            link->LoadFromStream(bytes);
+            layer->Links().Add(std::move(link));
+            auto thematic = std::make_unique<TDBOformLayer>(layer);
+            thematic->Mode = DBOFORM_RULES;
+            AddRules(*thematic, table.Name);
+            TDBOformLayer* thematicLayer = thematic.get();
+            layer->Add(std::move(thematic));
+
+            // Best of the rounds: milliseconds and the seeks of that frame.
+            auto measure = [&](long& seeks) {
+                double best = 1e9;
+                for (int round = 0; round < ROUNDS; ++round) {
+                    image.fill(Qt::white);
+                    registry.Set.Seeks = 0;
+                    auto frameStart = std::chrono::steady_clock::now();
+                    {
+                        QPainter painter(&image);
+                        QtCanvas canvas(painter);
+                        TMapDrawParams params;
+                        params.DC = &canvas;
+                        params.Frame = frame;
+                        params.x2 = WIDTH;
+                        params.y2 = HEIGHT;
+                        params.ViewScale = scale;
+                        params.PixelsPerInchX = DPI;
+                        params.PixelsPerInchY = DPI;
+                        params.Pass = 0;
+                        layer->Draw(params);
+                    }
+                    best = std::min(best, Seconds(frameStart));
+                    seeks = registry.Set.Seeks;
+                    if (layer->LastDrawError())
+                        ++failures;
+                }
+                return best * 1000;
+            };
+            long seeks = 0;
+            double themed = measure(seeks);
+            // The first rule's colour must be on the picture, or the rules
+            // were never asked.
+            QRgb ruleColor = qRgb(0x00, 0xA0, 0x00);
+            bool coloured = false;
+            for (int y = 0; y < HEIGHT && !coloured; ++y)
+                for (int x = 0; x < WIDTH && !coloured; ++x)
+                    coloured = (image.pixel(x, y) & 0xFFFFFF) == (ruleColor & 0xFFFFFF);
+            if (!coloured)
+                ++failures;
+            thematicLayer->SetVisible(false);
+            long plainSeeks = 0;
+            double plain = measure(plainSeeks);
+            std::printf("%-12s table built in %4.1f s; frame %7.1f ms, %ld record seeks per frame "
+                        "(without the thematic layer %6.1f ms, %ld seeks)\n",
+                        kind.Name, built, themed, seeks, plain, plainSeeks);
+            map.FreeItems();
+        }
+        registry.Set.SetActive(false);
+        Switches().TableSets = nullptr;
+        ClearTableFieldCache();
+    }
+    std::filesystem::remove_all(folder);
+    if (failures) {
+        std::printf("%d frames had draw errors or no thematic colour\n", failures);
+        return 1;
+    }
+    return 0;
+}
