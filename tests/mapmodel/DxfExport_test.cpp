@@ -14,7 +14,7 @@
 #include "mapmodel/TTalvLayer.h"
 #include "platform/Exception.h"
 #include "platform/MemoryStream.h"
-#include "tests/support/PythonTool.h"
+#include "tests/mapmodel/DxfCheck.h"
 #include "tests/support/TestSupport.h"
 
 #include <QJsonArray>
@@ -28,8 +28,6 @@
 #include <vector>
 
 namespace {
-
-const std::string DXF_CHECK = std::string(VORLAN_TEST_DATA_DIR) + "/../../tools/dxf_check.py";
 
 // The whole export rectangle used unless a test narrows it.
 const TRectDouble WORLD{1e9, -1e9, 1e9, -1e9};
@@ -108,15 +106,6 @@ public:
 private:
     decltype(Switches().AccessMask) FOld;
 };
-
-QJsonObject RunDxfCheck(const std::string& fileName)
-{
-    std::string out = RunPythonTool(DXF_CHECK, "'" + fileName + "'");
-    QJsonParseError error;
-    QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(out), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << out;
-    return doc.object();
-}
 
 } // namespace
 

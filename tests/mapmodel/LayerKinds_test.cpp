@@ -23,6 +23,7 @@
 #include "mapmodel/TTextLayer.h"
 #include "platform/CodePage.h"
 #include "platform/MemoryStream.h"
+#include "tests/support/PythonTool.h"
 #include "tests/support/TestSupport.h"
 
 #include <QJsonArray>
@@ -1199,20 +1200,7 @@ const std::string READER = std::string(VORLAN_TEST_DATA_DIR) + "/../../tools/map
 
 std::string RunReader(const std::string& fileName)
 {
-    std::string command = "/usr/bin/python3 '" + READER + "' '" + fileName + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) {
-        ADD_FAILURE() << "cannot run " << command;
-        return {};
-    }
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
-        out.append(buffer, n);
-    int status = pclose(pipe.release());
-    EXPECT_EQ(status, 0) << out;
-    return out;
+    return RunPythonTool(READER, "'" + fileName + "'");
 }
 
 std::string Str(const QJsonValue& v)

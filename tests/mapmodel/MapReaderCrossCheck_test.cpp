@@ -12,6 +12,7 @@
 #include "mapmodel/TMapItemExtComponent.h"
 #include "mapmodel/TUserMapList.h"
 #include "mapmodel/TViewPointList.h"
+#include "tests/support/PythonTool.h"
 #include "tests/support/TestSupport.h"
 
 #include <QJsonArray>
@@ -20,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -30,18 +30,7 @@ const std::string READER = std::string(VORLAN_TEST_DATA_DIR) + "/../../tools/map
 // Runs the reader; the exit status must be 0.
 std::string RunReader(const std::string& args)
 {
-    std::string command = "/usr/bin/python3 '" + READER + "' " + args + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        ADD_FAILURE() << "cannot run " << command;
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
-        out.append(buffer, n);
-    int status = pclose(pipe.release());
-    EXPECT_EQ(status, 0) << out;
-    return out;
+    return RunPythonTool(READER, args);
 }
 
 QJsonObject ReadMapFile(const std::string& fileName)

@@ -12,7 +12,7 @@
 #include "platform/QtCanvas.h"
 #include "platform/RecordingCanvas.h"
 #include "tests/mapmodel/SheetDrawTestSupport.h"
-#include "tests/support/PythonTool.h"
+#include "tests/mapmodel/DxfCheck.h"
 #include "tests/support/TestSupport.h"
 
 #include <QJsonArray>
@@ -24,8 +24,6 @@
 #include <map>
 
 namespace {
-
-const std::string DXF_CHECK = std::string(VORLAN_TEST_DATA_DIR) + "/../../tools/dxf_check.py";
 
 bool SameExtent(const TRectDouble& a, const TRectDouble& b)
 {
@@ -73,15 +71,6 @@ public:
 private:
     bool FOld;
 };
-
-QJsonObject RunDxfCheck(const std::string& fileName)
-{
-    std::string out = RunPythonTool(DXF_CHECK, "'" + fileName + "'");
-    QJsonParseError error;
-    QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(out), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << out;
-    return doc.object();
-}
 
 // The entities of one export call wrapped in an ENTITIES section.
 template <class Export>

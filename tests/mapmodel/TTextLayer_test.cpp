@@ -27,7 +27,7 @@
 #include "platform/MemoryStream.h"
 #include "platform/QtCanvas.h"
 #include "platform/RecordingCanvas.h"
-#include "tests/support/PythonTool.h"
+#include "tests/mapmodel/DxfCheck.h"
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
@@ -599,9 +599,8 @@ TEST(TTextLayer, ExportedTextsReadBackInEzdxf)
     std::string fileName = on.dir.File("out.dxf");
     on.layer->ExportDXF(fileName, TRectDouble{1000, -1000, 1000, -1000}, 500);
 
-    std::string out = RunPythonTool(std::string(VORLAN_TEST_DATA_DIR) + "/../../tools/dxf_check.py",
-                                    "'" + fileName + "'");
-    QJsonObject doc = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+    QJsonObject doc = RunDxfCheck(fileName);
+    const std::string out = QJsonDocument(doc).toJson().toStdString();
     EXPECT_TRUE(doc["audit_errors"].toArray().isEmpty()) << out;
     QJsonArray entities = doc["entities"].toArray();
     ASSERT_EQ(entities.size(), 2) << out;
