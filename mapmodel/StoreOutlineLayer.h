@@ -22,6 +22,7 @@
 
 class TAMObject;
 class TTalvLayer;
+struct LayerDrawError;
 struct RecordImage;
 
 // Texts of the refusals that the two layers share.
@@ -119,6 +120,11 @@ public:
     // An open store in storage mode 2 or 3.
     bool HasOpenStore() const;
 
+    // The first failure of the last draw (a read error ended its block,
+    // another failure skipped its object), with the count of all; none when
+    // the last draw had no failure.
+    const LayerDrawError* LastDrawError() const { return FLastDrawError.get(); }
+
     // X, Y and tolerance of the last FindFirstAtEx; not stored.
     double QueryX = 0;
     double QueryY = 0;
@@ -178,6 +184,8 @@ protected:
 
     StoreLayerSettings FSettings;
     std::unique_ptr<TTalvLayer> FStore;
+    // Made with the first failure of a draw, dropped when the next begins.
+    std::shared_ptr<LayerDrawError> FLastDrawError;
 
 private:
     // Open after Open, else the refusal.

@@ -40,16 +40,6 @@ public:
     // --- drawing (TCADPolyLayer_Draw.cpp) ---
     void Draw(TMapDrawParams& params) override;
     bool DrawsInPass(TMapDrawParams& params) override;
-    // The first failure of the last draw (a read error ended its block,
-    // another failure skipped its object), with the count of all; none when
-    // the last draw had no failure.
-    const struct LayerDrawError* LastDrawError() const { return FLastDrawError.get(); }
-
-private:
-    // Made with the first failure of a draw, dropped when the next begins.
-    std::shared_ptr<struct LayerDrawError> FLastDrawError;
-
-public:
     // --- end drawing ---
 
     // --- DXF output (TCADPolyLayer_Dxf.cpp) ---

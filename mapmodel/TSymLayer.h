@@ -53,8 +53,6 @@ public:
     // Draws when open, visible, in scale range and in pass 0 or the
     // SymDrawCount pass.
     void Draw(TMapDrawParams& params) override;
-    // The first failure of the last draw, none when it had none.
-    const LayerDrawError* LastDrawError() const { return FLastDrawError.get(); }
 
     // A hit hands back the store's vertex and no object: the caller's object
     // is released through its own reference.
@@ -148,5 +146,4 @@ private:
 
     WholeFileNameField FFileNameField;
     std::unique_ptr<TSymList> FSymList;
-    std::shared_ptr<LayerDrawError> FLastDrawError;
 };

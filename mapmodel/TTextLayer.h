@@ -61,10 +61,6 @@ public:
     // without the layer's style. `pixelsPerMM` is not used by texts.
     virtual void DrawToDC(Canvas& dc, const TRectDouble& frame, double pixelsPerMM, int32_t x1, int32_t y1,
                           int32_t x2, int32_t y2);
-    // The first failure of the last draw (a read error ended its block, any
-    // other failure the draw), with the count of all; none when the last
-    // draw had none.
-    const LayerDrawError* LastDrawError() const { return FLastDrawError.get(); }
 
     // A hit resets the caller's object to an empty text (making one when
     // the caller passed none); the point is the store's vertex.
@@ -128,6 +124,4 @@ protected:
     // tmHeight / tmAveCharWidth (tmHeight when the width is not positive),
     // at least 0.2.
     static double FontHeightRatio(Canvas& canvas);
-
-    std::shared_ptr<LayerDrawError> FLastDrawError;
 };
