@@ -35,4 +35,20 @@ inline uint32_t WithJoin(uint32_t stat, uint8_t value)
     return value == 0 ? stat | JOIN_BEVEL : value == 2 ? stat | JOIN_ROUND : stat;
 }
 
+// What a thematic colour replaces: 0 the line, 1 the fill, 2 both; kept in
+// two Stat bits that contour, line and sign elements share.
+constexpr uint32_t OVERRIDE_LINE = 0x100;
+constexpr uint32_t OVERRIDE_FILL = 0x200;
+
+inline uint8_t OverrideTarget(uint32_t stat)
+{
+    return (stat & OVERRIDE_LINE) ? 0 : (stat & OVERRIDE_FILL) ? 1 : 2;
+}
+
+inline uint32_t WithOverrideTarget(uint32_t stat, uint8_t value)
+{
+    stat &= ~(OVERRIDE_LINE | OVERRIDE_FILL);
+    return value == 0 ? stat | OVERRIDE_LINE : value == 1 ? stat | OVERRIDE_FILL : stat;
+}
+
 } // namespace ElementPenFlags

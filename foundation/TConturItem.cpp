@@ -1,7 +1,7 @@
 #include "foundation/TConturItem.h"
 
 #include "foundation/DrawHelpers.h"
-
+#include "foundation/ElementPenFlags.h"
 #include "foundation/StyleLibrary.h"
 #include "foundation/TDrawInfo.h"
 #include "foundation/TMBrush.h"
@@ -90,20 +90,12 @@ void TConturItem::FreeTools()
 
 uint8_t TConturItem::GetOverrideTarget() const
 {
-    if (FStat & STAT_OVERRIDE_LINE)
-        return 0;
-    if (FStat & STAT_OVERRIDE_FILL)
-        return 1;
-    return 2;
+    return ElementPenFlags::OverrideTarget(FStat);
 }
 
 void TConturItem::SetOverrideTarget(uint8_t value)
 {
-    FStat &= ~(STAT_OVERRIDE_LINE | STAT_OVERRIDE_FILL);
-    if (value == 0)
-        FStat |= STAT_OVERRIDE_LINE;
-    else if (value == 1)
-        FStat |= STAT_OVERRIDE_FILL;
+    FStat = ElementPenFlags::WithOverrideTarget(FStat, value);
     SetModified();
 }
 

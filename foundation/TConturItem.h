@@ -30,8 +30,6 @@ class TConturItem : public TObjectList {
 public:
     static constexpr uint16_t LIST_CODE = 0x1220;
     static constexpr int NAME_CAPACITY = 20;
-    static constexpr uint32_t STAT_OVERRIDE_LINE = 0x100;
-    static constexpr uint32_t STAT_OVERRIDE_FILL = 0x200;
 
     explicit TConturItem(TObject* owner = nullptr) : TConturItem(owner, LIST_CODE, 0, "Элемент контура") {}
     ~TConturItem() override;

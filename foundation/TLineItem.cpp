@@ -156,19 +156,11 @@ uint8_t TLineItem::SetJoin(uint8_t value)
 
 uint8_t TLineItem::GetOverrideTarget() const
 {
-    if (FStat & STAT_OVERRIDE_LINE)
-        return 0;
-    if (FStat & STAT_OVERRIDE_FILL)
-        return 1;
-    return 2;
+    return ElementPenFlags::OverrideTarget(FStat);
 }
 
 void TLineItem::SetOverrideTarget(uint8_t value)
 {
-    FStat &= ~(STAT_OVERRIDE_LINE | STAT_OVERRIDE_FILL);
-    if (value == 0)
-        FStat |= STAT_OVERRIDE_LINE;
-    else if (value == 1)
-        FStat |= STAT_OVERRIDE_FILL;
+    FStat = ElementPenFlags::WithOverrideTarget(FStat, value);
     SetModified();
 }

@@ -225,19 +225,11 @@ uint8_t TPointItem::SetJoin(uint8_t value)
 
 uint8_t TPointItem::GetOverrideTarget() const
 {
-    if (FStat & STAT_OVERRIDE_LINE)
-        return 0;
-    if (FStat & STAT_OVERRIDE_FILL)
-        return 1;
-    return 2;
+    return ElementPenFlags::OverrideTarget(FStat);
 }
 
 void TPointItem::SetOverrideTarget(uint8_t value)
 {
-    FStat &= ~(STAT_OVERRIDE_LINE | STAT_OVERRIDE_FILL);
-    if (value == 0)
-        FStat |= STAT_OVERRIDE_LINE;
-    else if (value == 1)
-        FStat |= STAT_OVERRIDE_FILL;
+    FStat = ElementPenFlags::WithOverrideTarget(FStat, value);
     SetModified();
 }

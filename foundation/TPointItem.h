@@ -48,8 +48,6 @@ public:
     static constexpr uint16_t LIST_CODE = 0x1200;
     static constexpr int NAME_CAPACITY = 20;
     static constexpr uint32_t STAT_FILLED = 0x1;
-    static constexpr uint32_t STAT_OVERRIDE_LINE = 0x100;
-    static constexpr uint32_t STAT_OVERRIDE_FILL = 0x200;
     // Widths up to this many millimetres make no pen.
     static constexpr double MIN_LINE_WIDTH = 0.005;
 
