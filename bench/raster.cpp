@@ -15,7 +15,7 @@
 #include "mapmodel/TMapDrawParams.h"
 #include "mapmodel/TRastrLayer.h"
 #include "platform/QtCanvas.h"
-#include "tests/mapmodel/RasterSheetGenerator.h"
+#include "samples/RasterSheetGenerator.h"
 
 #include <QGuiApplication>
 #include <QImage>

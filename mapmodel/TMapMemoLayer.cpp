@@ -2,12 +2,25 @@
 
 #include "mapmodel/LayerKindHelpers.h"
 #include "mapmodel/MapItemFactory.h"
+#include "mapmodel/TEditObj.h"
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+#include "platform/UiHooks.h"
 
-TMapMemoLayer::TMapMemoLayer(TMapObj* owner) : TMapLayer(owner)
+namespace {
+
+// The question about a missing table is cut like the old message box text.
+constexpr size_t CREATE_QUESTION_LENGTH = 147;
+
+} // namespace
+
+TMapMemoLayer::TMapMemoLayer(TMapObj* owner) : TMapLayer(owner), FData(std::make_unique<TDataMapMemo>())
 {
     FItemType = IT_MEMO;
     FListCode = LC_MAP_MEMO_LAYER;
 }
+
+TMapMemoLayer::~TMapMemoLayer() = default;
 
 void TMapMemoLayer::RegisterKind()
 {
@@ -26,12 +39,11 @@ void TMapMemoLayer::SaveHeader(Stream& stream)
     FFileNameField.Write(stream, FFileName);
 }
 
-// Loading opens the layer; without the notes table to open it stays closed,
-// keeping the file name.
 void TMapMemoLayer::LoadHeader(Stream& stream)
 {
     TMapLayer::LoadHeader(stream);
     FFileName = FFileNameField.Read(stream);
+    Open();
 }
 
 TRectDouble TMapMemoLayer::GetExtent()
@@ -40,9 +52,45 @@ TRectDouble TMapMemoLayer::GetExtent()
     return FExtent;
 }
 
-void TMapMemoLayer::Open() {}
+std::optional<TDblPoint> TMapMemoLayer::FindNearestVertex(TEditObjPtr& obj, double, double, double, double)
+{
+    obj.reset();
+    if (!FStoreOpen || FileChanged())
+        Open();
+    return std::nullopt;
+}
+
+// Opening and creating leave FileDate alone: the notes table changes with
+// every note, and FindNearestVertex reopens it when its file looks changed.
+void TMapMemoLayer::Open()
+{
+    std::string name = LocalFileName();
+    if (!FileExists(name))
+        return;
+    FData->OpenTable(name);
+    FStoreOpen = true;
+}
 
 void TMapMemoLayer::Close()
 {
+    FData->CloseTables();
     FStoreOpen = false;
+}
+
+void TMapMemoLayer::CreateFile()
+{
+    FData->CreateTable(LocalFileName());
+    FStoreOpen = true;
+}
+
+void TMapMemoLayer::OpenFile(const std::string& fileName)
+{
+    // The table of the old name must not stay active behind the new name.
+    Close();
+    SetFileName(fileName);
+    SetModified(true);
+    if (FileExists(LocalFileName()))
+        Open();
+    else if (ConfirmOkCancel(Utf8Left("Создать новый слой?\r" + fileName, CREATE_QUESTION_LENGTH)))
+        CreateFile();
 }

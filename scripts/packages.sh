@@ -12,7 +12,7 @@ TEST_PACKAGES=(
   python3 python3-shapely python3-pil
   libtiff-tools imagemagick libjpeg-turbo-progs
   python3-ezdxf python3-dbfread dbview pxlib-dev pkg-config
-  fonts-liberation
+  fonts-liberation crudini xvfb xauth
 )
 
 install_missing() {

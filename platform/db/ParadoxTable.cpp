@@ -169,19 +169,32 @@ ParadoxTable::~ParadoxTable()
 
 void ParadoxTable::Open()
 {
+    OpenFiles(false);
+}
+
+void ParadoxTable::OpenReadOnly()
+{
+    OpenFiles(true);
+}
+
+void ParadoxTable::OpenFiles(bool readOnly)
+{
     if (FActive)
         return;
-    auto openFile = [](const std::string& name, bool& readOnly) -> std::unique_ptr<Stream> {
-        try {
-            return std::make_unique<FileStream>(name, FileMode::OpenReadWrite);
-        } catch (const EFOpenError&) {
-            if (!FileExists(name))
-                throw;
-            readOnly = true;
-            return std::make_unique<FileStream>(name, FileMode::OpenRead);
+    // A file that cannot be written (rights, read-only medium) opens for
+    // reading and turns the flag on.
+    auto openFile = [](const std::string& name, bool& fileReadOnly) -> std::unique_ptr<Stream> {
+        if (!fileReadOnly) {
+            try {
+                return std::make_unique<FileStream>(name, FileMode::OpenReadWrite);
+            } catch (const EFOpenError&) {
+                if (!FileExists(name))
+                    throw;
+                fileReadOnly = true;
+            }
         }
+        return std::make_unique<FileStream>(name, FileMode::OpenRead);
     };
-    bool readOnly = false;
     std::unique_ptr<Stream> data = openFile(FFileName, readOnly);
     std::string memoName = SiblingFile(FFileName, ".mb");
     std::unique_ptr<Stream> memo;
@@ -190,6 +203,13 @@ void ParadoxTable::Open()
         memo = openFile(memoName, memoReadOnly);
     OpenStreams(std::move(data), std::move(memo), readOnly || memoReadOnly);
     FIndexName = FHeader.KeyFields > 0 ? SiblingFile(FFileName, ".px") : std::string();
+}
+
+void ParadoxTable::SetFileName(const std::string& fileName)
+{
+    if (FActive)
+        throw ETableError("Таблица открыта: " + FFileName, FFileName);
+    FFileName = fileName;
 }
 
 void ParadoxTable::OpenStreams(std::unique_ptr<Stream> data, std::unique_ptr<Stream> memo, bool readOnly)
@@ -416,9 +436,78 @@ void ParadoxTable::SetFieldText(int index, const std::string& text)
             throw ETableError("Поле " + def.Name + " не задаётся текстом", FFileName);
         }
     }
-    std::memcpy(FRecord.data() + f.Offset, value.data(), value.size());
+    StoreValue(f, value.data());
+}
+
+void ParadoxTable::StoreValue(const paradox::Field& f, const uint8_t* value)
+{
+    std::memcpy(FRecord.data() + f.Offset, value, size_t(f.Size));
     FEditing = true;
     FModified = true;
+}
+
+std::optional<double> ParadoxTable::FieldNumber(int index)
+{
+    RequireActive();
+    const paradox::Field& f = Stored(index);
+    if (f.Type != FT_NUMBER && f.Type != FT_CURRENCY)
+        throw ETableError("Поле " + FFields[size_t(index)].Name + " не является числовым", FFileName);
+    const uint8_t* p = FRecord.data() + f.Offset;
+    if (FRecNo <= 0 || IsNull(p, f.Size))
+        return std::nullopt;
+    return GetDouble(p);
+}
+
+void ParadoxTable::SetFieldNumber(int index, double value)
+{
+    RequireWritableRecord();
+    const paradox::Field& f = Stored(index);
+    const FieldDef& def = FFields[size_t(index)];
+    if (f.Type != FT_NUMBER && f.Type != FT_CURRENCY)
+        throw ETableError("Поле " + def.Name + " не является числовым", FFileName);
+    if (!std::isfinite(value))
+        BadValue(NumberText(value), def, FFileName);
+    uint8_t stored[8];
+    PutDouble(stored, value);
+    StoreValue(f, stored);
+}
+
+// A date-time below zero counts its days back from 30.12.1899 while its
+// fraction still runs forward through that day (-1.25 is 29.12.1899 06:00).
+std::optional<TDateTime> ParadoxTable::FieldDateTime(int index)
+{
+    RequireActive();
+    const paradox::Field& f = Stored(index);
+    if (f.Type != FT_TIMESTAMP)
+        throw ETableError("Поле " + FFields[size_t(index)].Name + " не является полем даты и времени", FFileName);
+    const uint8_t* p = FRecord.data() + f.Offset;
+    if (FRecNo <= 0 || IsNull(p, f.Size))
+        return std::nullopt;
+    double ms = GetDouble(p);
+    if (!std::isfinite(ms) || ms < MS_PER_DAY || ms >= double(LAST_DAY + 1) * MS_PER_DAY)
+        return std::nullopt;
+    double day = std::floor(ms / MS_PER_DAY);
+    double fraction = (ms - day * MS_PER_DAY) / MS_PER_DAY;
+    double days = day - DATE_DELPHI_ZERO;
+    return days < 0 ? days - fraction : days + fraction;
+}
+
+void ParadoxTable::SetFieldDateTime(int index, TDateTime value)
+{
+    RequireWritableRecord();
+    const paradox::Field& f = Stored(index);
+    const FieldDef& def = FFields[size_t(index)];
+    if (f.Type != FT_TIMESTAMP)
+        throw ETableError("Поле " + def.Name + " не является полем даты и времени", FFileName);
+    double days = std::trunc(value);
+    double ms = std::isfinite(value)
+                    ? (days + DATE_DELPHI_ZERO) * MS_PER_DAY + std::nearbyint(std::fabs(value - days) * MS_PER_DAY)
+                    : 0;
+    if (ms < MS_PER_DAY || ms >= double(LAST_DAY + 1) * MS_PER_DAY)
+        BadValue(NumberText(value), def, FFileName);
+    uint8_t stored[8];
+    PutDouble(stored, ms);
+    StoreValue(f, stored);
 }
 
 std::string ParadoxTable::StoredBlob(int index)

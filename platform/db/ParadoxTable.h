@@ -25,9 +25,14 @@
 // fields are numbers or dates a record whose key does not lie between its
 // neighbours' keys is refused, since the index could not find it then.
 // Secondary indexes are not kept.
+//
+// Besides the text forms of Table, numbers and time stamps can be read and
+// set as values: a text form of a time stamp holds whole seconds only, and
+// a scan over many records should not go through texts.
 
 #include "platform/db/ParadoxFormat.h"
 #include "platform/db/ParadoxMemoFile.h"
+#include "platform/DateTime.h"
 #include "platform/db/Table.h"
 
 #include <map>
@@ -40,6 +45,11 @@ public:
     ~ParadoxTable() override;
 
     void Open() override;
+    // Opens the table and its memo file for reading only, whatever the
+    // rights: a reader beside a writer of the same table.
+    void OpenReadOnly();
+    // Points a closed table at another file (ETableError while open).
+    void SetFileName(const std::string& fileName);
     // Opens over streams already at hand (memo may be null) instead of the
     // files: damaged data in tests and fuzzing. Nothing is written to a .px.
     void OpenStreams(std::unique_ptr<Stream> data, std::unique_ptr<Stream> memo, bool readOnly);
@@ -60,6 +70,19 @@ public:
     std::string Blob(int index) override;
     void SetBlob(int index, const std::string& bytes) override;
 
+    // The value of a number or money field of the current record; none when
+    // it is empty or no record is current. ETableError for other fields.
+    std::optional<double> FieldNumber(int index);
+    // Sets a number or money field (ETableError for a value that is no
+    // finite number, or for other fields).
+    void SetFieldNumber(int index, double value);
+    // The value of a time stamp field, to the millisecond; none when empty,
+    // out of the range the engine shows, or no record is current.
+    std::optional<TDateTime> FieldDateTime(int index);
+    // Sets a time stamp field, rounded to the millisecond. A value outside
+    // 01.01.0001 .. 31.12.9999 raises ETableError.
+    void SetFieldDateTime(int index, TDateTime value);
+
     void Edit() override;
     void Post() override;
     void Cancel() override;
@@ -72,7 +95,9 @@ public:
     static void Create(const std::string& fileName, const std::vector<FieldDef>& fields, int keyFields = 0);
 
 private:
+    void OpenFiles(bool readOnly);
     void RequireActive() const;
+    void StoreValue(const paradox::Field& f, const uint8_t* value);
     void RequireWritableRecord() const;
     const paradox::Field& Stored(int index) const;
     void ReadRecord(int n);

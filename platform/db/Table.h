@@ -177,3 +177,16 @@ protected:
     bool FEof = true;
     bool FBof = true;
 };
+
+// What a window's data-aware controls bind to: one table of the model, or
+// none. The table is not owned; whoever owns both keeps the table alive
+// while the source points at it.
+class DataSource {
+public:
+    explicit DataSource(Table* dataSet = nullptr) : FDataSet(dataSet) {}
+    Table* DataSet() const { return FDataSet; }
+    void SetDataSet(Table* dataSet) { FDataSet = dataSet; }
+
+private:
+    Table* FDataSet;
+};

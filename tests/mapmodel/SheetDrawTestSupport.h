@@ -9,7 +9,7 @@
 
 #include "mapmodel/RastrDrawParams.h"
 #include "mapmodel/TRastr.h"
-#include "tests/mapmodel/RasterSheetGenerator.h"
+#include "samples/RasterSheetGenerator.h"
 
 #include <QImage>
 

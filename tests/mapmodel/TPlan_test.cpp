@@ -7,7 +7,7 @@
 #include "mapmodel/TRastr.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryStream.h"
-#include "tests/mapmodel/RasterSheetGenerator.h"
+#include "samples/RasterSheetGenerator.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -11,9 +11,7 @@
 
 #ifdef VORLAN_HAVE_PXLIB
 
-extern "C" {
-#include <paradox.h>
-}
+#include "tests/platform/db/PxDoc.h"
 
 #include <chrono>
 #include <cmath>
@@ -22,17 +20,6 @@ extern "C" {
 #include <memory>
 
 namespace {
-
-void IgnorePxError(pxdoc_t*, int, const char*, void*) {}
-
-struct PxDoc {
-    pxdoc_t* Doc = PX_new2(IgnorePxError, nullptr, nullptr, nullptr);
-    ~PxDoc()
-    {
-        PX_close(Doc);
-        PX_delete(Doc);
-    }
-};
 
 // Day number of a date as the format counts it (01.01.0001 = 1).
 long DayNumber(int y, unsigned m, unsigned d)

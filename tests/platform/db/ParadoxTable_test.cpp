@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -476,3 +478,78 @@ TEST(ParadoxTable, ClosedTableRaisesFromRecordOperations)
 }
 
 } // namespace
+
+TEST(ParadoxTable, NumbersAndTimeStampsKeepTheirValues)
+{
+    TempDir dir;
+    std::string name = dir.File("values.db");
+    ParadoxTable::Create(name, {{"x", FieldKind::Float, 0, 0}, {"At", FieldKind::DateTime, 0, 0},
+                                {"Name", FieldKind::String, 10, 0}});
+    const TDateTime stamps[] = {
+        EncodeDate(2026, 12, 17) + EncodeTime(14, 5, 33, 250), // milliseconds a text form loses
+        EncodeDate(2000, 2, 29) + EncodeTime(23, 59, 59, 999),
+        0,     // 30.12.1899 00:00
+        -1.25, // 29.12.1899 06:00: days count back, the time runs forward
+        EncodeDate(1, 1, 1),
+    };
+    {
+        ParadoxTable t(name);
+        t.Open();
+        for (TDateTime stamp : stamps) {
+            t.Append();
+            t.SetFieldNumber(0, stamp * 1e-3 - 0.1);
+            t.SetFieldDateTime(1, stamp);
+        }
+        t.Append(); // both left empty
+        t.Close();
+    }
+    ParadoxTable t(name);
+    t.Open();
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        t.GotoRecord(n);
+        TDateTime stamp = stamps[n - 1];
+        EXPECT_EQ(t.FieldNumber(0), stamp * 1e-3 - 0.1);
+        ASSERT_TRUE(t.FieldDateTime(1));
+        EXPECT_NEAR(*t.FieldDateTime(1), stamp, 0.1 / 86400000.0);
+    }
+    t.GotoRecord(4);
+    EXPECT_EQ(t.FieldText(1), "29.12.1899 06:00:00");
+    t.GotoRecord(6);
+    EXPECT_FALSE(t.FieldNumber(0));
+    EXPECT_FALSE(t.FieldDateTime(1));
+
+    // Values the fields cannot hold, and fields of other kinds.
+    EXPECT_THROW(t.SetFieldNumber(0, std::numeric_limits<double>::infinity()), ETableError);
+    EXPECT_THROW(t.SetFieldNumber(0, std::nan("")), ETableError);
+    EXPECT_THROW(t.SetFieldDateTime(1, EncodeDate(1, 1, 1) - 1), ETableError);
+    EXPECT_THROW(t.SetFieldDateTime(1, 1e9), ETableError);
+    EXPECT_THROW(t.SetFieldDateTime(1, std::nan("")), ETableError);
+    EXPECT_THROW(t.SetFieldNumber(2, 1), ETableError);
+    EXPECT_THROW(t.FieldDateTime(0), ETableError);
+    EXPECT_FALSE(t.Modified());
+}
+
+TEST(ParadoxTable, ReaderBesideAWriterSeesWhatIsPosted)
+{
+    TempDir dir;
+    std::string name = MakeNumberedTable(dir, 3);
+    ParadoxTable writer(name);
+    writer.Open();
+    ParadoxTable reader(std::string{});
+    reader.SetFileName(name);
+    reader.OpenReadOnly();
+    EXPECT_TRUE(reader.ReadOnly());
+    EXPECT_THROW(reader.SetFileName(dir.File("other.db")), ETableError);
+    EXPECT_THROW(reader.Append(), ETableError);
+    EXPECT_THROW(reader.SetFieldText(0, "5"), ETableError);
+
+    writer.Append();
+    writer.SetFieldText(0, "4");
+    writer.Post();
+    reader.Close();
+    reader.OpenReadOnly();
+    EXPECT_EQ(reader.RecordCount(), 4);
+    reader.Last();
+    EXPECT_EQ(reader.FieldText(0), "4");
+}

@@ -1,4 +1,4 @@
-#include "tests/mapmodel/RasterSheetGenerator.h"
+#include "samples/RasterSheetGenerator.h"
 
 #include "mapmodel/TLZWCompress.h"
 #include "mapmodel/TRastr.h"
