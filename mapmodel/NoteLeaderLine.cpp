@@ -1,5 +1,7 @@
 #include "mapmodel/NoteLeaderLine.h"
 
+#include "foundation/TMPen.h"
+#include "platform/CanvasConstants.h"
 #include "platform/Stream.h"
 
 void NoteLeaderLine::Read(Stream& stream)
@@ -21,4 +23,16 @@ void NoteLeaderLine::Write(Stream& stream) const
     stream.WriteU16(Width);
     stream.WriteU8(PenMode);
     stream.WriteBuffer(Padding2.data(), Padding2.size());
+}
+
+uint32_t NoteLeaderLine::GdiPenStyle() const
+{
+    // The stored styles 0..5 are the GDI pen styles PS_SOLID..PS_NULL.
+    return PenStyle <= PS_NULL ? uint32_t(PenStyle) : PS_SOLID;
+}
+
+int NoteLeaderLine::Rop2() const
+{
+    // The pen modes of the drawing objects, in the same order.
+    return TMPen::ModeToRop2(PenMode);
 }

@@ -23,4 +23,9 @@ struct NoteLeaderLine {
 
     void Read(Stream& stream);
     void Write(Stream& stream) const;
+
+    // The stored bytes come from the map file as they are: a style past 5 is
+    // drawn solid and a mode past 15 as copy pen, never used as an index.
+    uint32_t GdiPenStyle() const;
+    int Rop2() const;
 };

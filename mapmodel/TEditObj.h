@@ -104,6 +104,15 @@ public:
     double YMin() const { return FYMin; }
     double XMax() const { return FXMax; }
     double YMax() const { return FYMax; }
+    // A note's box, from its record or the note layer's layout (map units);
+    // lines and contours take theirs from their vertices.
+    void SetBox(double xMin, double yMin, double xMax, double yMax)
+    {
+        FXMin = xMin;
+        FYMin = yMin;
+        FXMax = xMax;
+        FYMax = yMax;
+    }
 
     // Text of a text or note (UTF-8, at most 255 characters).
     const std::string& Text() const { return FText; }

@@ -146,6 +146,7 @@ public:
     void PutSegment(const TAMObject& object);
     void PutSymbol(const TAMObject& object);
     void PutText(const TAMObject& object);
+    void PutNote(const TAMObject& object);
     void PutPoints(TAMObject& object);
     void IncRecordCount();
     void CommitWorkBlock();
@@ -233,6 +234,9 @@ private:
     void WriteCurrentIfThrough();
     void WriteCurrent();
     void RewriteDirectory();
+    // A text or note record into the work block: the header (sizes and
+    // offsets by kind) with its size and length words set, then the text.
+    void PutTextRecord(const TAMObject& object, int32_t headerWords, int sizeOffset, int lengthOffset);
     // Words of the record at `cursor` of `block`, checked against the block.
     int32_t RecordWordsAt(const BlockRecord& block, int32_t cursor) const;
     int32_t RecordKey(const BlockRecord& block, int32_t cursor) const;

@@ -351,20 +351,30 @@ void TTalvLayer::PutSymbol(const TAMObject& object)
 
 void TTalvLayer::PutText(const TAMObject& object)
 {
+    PutTextRecord(object, TXT_HEADER_WORDS, TXT_SIZE * 4, TXT_LENGTH * 4);
+}
+
+void TTalvLayer::PutNote(const TAMObject& object)
+{
+    PutTextRecord(object, NOTE_HEADER_WORDS, NOTE_SIZE, NOTE_LENGTH);
+}
+
+void TTalvLayer::PutTextRecord(const TAMObject& object, int32_t headerWords, int sizeOffset, int lengthOffset)
+{
     if (!FWorkBlock)
         throw EReadLayer(LayerReadCode::NoCurrentBlock, DataFileName());
     int32_t cursor = FWorkBlock->Cursor;
     std::string bytes = StoredTextBytes(object.Text());
     int32_t length = int32_t(bytes.size());
     // The record keeps its size word; it is never shorter than its text.
-    int32_t size = std::max(object.Image().Word(TXT_SIZE), TXT_HEADER_WORDS + TextWords(length));
+    int32_t size = std::max(object.Image().I32At(sizeOffset), headerWords + TextWords(length));
     if (cursor < 1 || int64_t(cursor) + size > 7999)
         WorkFault(DataFileName(), cursor);
     RecordImage header = object.Image();
-    header.SetWord(TXT_SIZE, size);
-    header.SetWord(TXT_LENGTH, length);
-    CopyFromImage(*FWorkBlock, cursor, header, TXT_HEADER_WORDS * 4);
-    PutTextBytes(*FWorkBlock, cursor + TXT_HEADER_WORDS, bytes, size - TXT_HEADER_WORDS);
+    header.SetI32At(sizeOffset, size);
+    header.SetI32At(lengthOffset, length);
+    CopyFromImage(*FWorkBlock, cursor, header, headerWords * 4);
+    PutTextBytes(*FWorkBlock, cursor + headerWords, bytes, size - headerWords);
     FWorkBlock->Cursor = cursor + size;
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/TDblPoint.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,6 +120,27 @@ protected:
     TRectDouble RecordBox(const TAMObject& object) const override;
     void PutKeptRecord(TAMObject& object) override;
     void TransformRecord(TAMObject& object, const AffineMap& map) const override;
+
+    // The view of a text or note draw in store units: X of the device's top
+    // row and bottom, Y of its left column (hundredths), and pixels per
+    // hundredth eastwards (Sx) and northwards (Sy).
+    struct DrawView {
+        double Top = 0;
+        double Bottom = 0;
+        double Left = 0;
+        double Sx = 0;
+        double Sy = 0;
+    };
+    // None when the device rectangle or the frame is empty.
+    static std::optional<DrawView> MakeDrawView(const TRectDouble& frame, int32_t x1, int32_t y1, int32_t x2,
+                                                int32_t y2);
+    // The records of every block whose X range meets the view, with the
+    // store's data file held open: `visit` reads the record at the cursor
+    // (block, record index) and draws it. A read error ends its block and
+    // is kept in `error`; between blocks pending messages run when the map
+    // lets them, and a stop request ends the walk.
+    void WalkDrawnBlocks(const DrawView& view, LayerDrawError& error,
+                         const std::function<void(int32_t block, int32_t record)>& visit);
 
     // The height-to-width ratio of the font selected into the canvas:
     // tmHeight / tmAveCharWidth (tmHeight when the width is not positive),

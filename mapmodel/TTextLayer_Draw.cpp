@@ -119,6 +119,47 @@ void TTextLayer::Draw(TMapDrawParams& params)
     DrawToDC(*params.DC, params.Frame, params.PixelsPerInchY / 25.4, params.x1, params.y1, params.x2, params.y2);
 }
 
+std::optional<TTextLayer::DrawView> TTextLayer::MakeDrawView(const TRectDouble& frame, int32_t x1, int32_t y1,
+                                                             int32_t x2, int32_t y2)
+{
+    if (x2 < x1 || y2 < y1 || std::fabs(frame.TopX - frame.BottomX) < 0.001 ||
+        std::fabs(frame.RightY - frame.LeftY) < 0.001)
+        return std::nullopt;
+    DrawView view;
+    view.Top = std::nearbyint(frame.TopX * 100);
+    view.Bottom = std::nearbyint(frame.BottomX * 100);
+    view.Left = std::nearbyint(frame.LeftY * 100);
+    view.Sy = (y2 - y1) * 0.01 / (frame.TopX - frame.BottomX);
+    view.Sx = (x2 - x1) * 0.01 / (frame.RightY - frame.LeftY);
+    return view;
+}
+
+void TTextLayer::WalkDrawnBlocks(const DrawView& view, LayerDrawError& error,
+                                 const std::function<void(int32_t block, int32_t record)>& visit)
+{
+    StoreDataScope data(*FStore);
+    for (int e = 0; e < FStore->Count(); ++e) {
+        const DirectoryEntry* entry = FStore->GetBlockEntry(e);
+        if (!entry || entry->XMin > view.Top || entry->XMax < view.Bottom)
+            continue;
+        int32_t r = 0;
+        try {
+            FStore->SelectBlock(e);
+            int32_t records = FStore->CurrentCount();
+            for (r = 0; r < records; ++r)
+                visit(e, r);
+        } catch (const EReadLayer& failure) {
+            // The rest of a damaged block is passed over.
+            RecordDrawError(error, GetFileName(), e, r, failure, true);
+        }
+        if (LetMessagesRun()) {
+            ProcessMessages();
+            if (StopRequest())
+                break;
+        }
+    }
+}
+
 void TTextLayer::DrawToDC(Canvas& dc, const TRectDouble& frame, double, int32_t x1, int32_t y1, int32_t x2,
                           int32_t y2)
 {
@@ -128,8 +169,8 @@ void TTextLayer::DrawToDC(Canvas& dc, const TRectDouble& frame, double, int32_t 
         TTextStyle* style = FindTextStyle();
         if (!style)
             return;
-        if (x2 < x1 || y2 < y1 || std::fabs(frame.TopX - frame.BottomX) < 0.001 ||
-            std::fabs(frame.RightY - frame.LeftY) < 0.001)
+        const std::optional<DrawView> view = MakeDrawView(frame, x1, y1, x2, y2);
+        if (!view)
             return;
 
         DeviceStateScope state(dc);
@@ -147,82 +188,62 @@ void TTextLayer::DrawToDC(Canvas& dc, const TRectDouble& frame, double, int32_t 
         const bool rotatable = style->Rotatable != 0;
         const bool sizeCorrection = GetSizeCorrection();
         PenHandle selectionPen = CanvasPen::Create(PS_SOLID, Switches().SelLineWidth, Switches().SelLineColor);
-        StoreDataScope data(*FStore);
 
-        const double top = std::nearbyint(frame.TopX * 100);
-        const double bottom = std::nearbyint(frame.BottomX * 100);
-        const double left = std::nearbyint(frame.LeftY * 100);
-        const double sy = (y2 - y1) * 0.01 / (frame.TopX - frame.BottomX);
-        const double sx = (x2 - x1) * 0.01 / (frame.RightY - frame.LeftY);
+        const double top = view->Top;
+        const double left = view->Left;
+        const double sy = view->Sy;
+        const double sx = view->Sx;
         const bool hasSelection = SelectedCount() > 0;
         TAMObject object;
 
-        for (int e = 0; e < FStore->Count(); ++e) {
-            const DirectoryEntry* entry = FStore->GetBlockEntry(e);
-            if (!entry || entry->XMin > top || entry->XMax < bottom)
-                continue;
-            int32_t r = 0;
-            try {
-                FStore->SelectBlock(e);
-                int32_t records = FStore->CurrentCount();
-                for (r = 0; r < records; ++r) {
-                    FStore->ReadText(object);
-                    if (FilterOn() && !PassesDisplayFilter(object.GetCode()))
-                        continue;
-                    const RecordImage& image = object.Image();
-                    int32_t px1, py1, px2, py2;
-                    if (!ToDevice(image.Word(TXT_Y1), left, sx, x1, px1) ||
-                        !ToDevice(-double(image.Word(TXT_X1)), -top, sy, y1, py1) ||
-                        !ToDevice(image.Word(TXT_Y2), left, sx, x1, px2) ||
-                        !ToDevice(-double(image.Word(TXT_X2)), -top, sy, y1, py2))
-                        continue;
-                    if ((px1 < x1 && px2 < x1) || (px1 > x2 && px2 > x2) || (py1 < y1 && py2 < y1) ||
-                        (py1 > y2 && py2 > y2))
-                        continue;
-                    int32_t length = image.Word(TXT_LENGTH);
-                    if (length <= 0)
-                        continue;
+        WalkDrawnBlocks(*view, error, [&](int32_t e, int32_t r) {
+            FStore->ReadText(object);
+            if (FilterOn() && !PassesDisplayFilter(object.GetCode()))
+                return;
+            const RecordImage& image = object.Image();
+            int32_t px1, py1, px2, py2;
+            if (!ToDevice(image.Word(TXT_Y1), left, sx, x1, px1) ||
+                !ToDevice(-double(image.Word(TXT_X1)), -top, sy, y1, py1) ||
+                !ToDevice(image.Word(TXT_Y2), left, sx, x1, px2) ||
+                !ToDevice(-double(image.Word(TXT_X2)), -top, sy, y1, py2))
+                return;
+            if ((px1 < x1 && px2 < x1) || (px1 > x2 && px2 > x2) || (py1 < y1 && py2 < y1) ||
+                (py1 > y2 && py2 > y2))
+                return;
+            int32_t length = image.Word(TXT_LENGTH);
+            if (length <= 0)
+                return;
 
-                    int64_t dx = int64_t(px2) - px1, dy = int64_t(py2) - py1;
-                    int64_t w = int64_t(std::nearbyint(std::sqrt(double(dx * dx + dy * dy)))) / length;
-                    if (sizeCorrection)
-                        w = int64_t(std::nearbyint(double(w) * 0.7));
-                    LogFont font = styleFont;
-                    if (scalable) {
-                        double height = std::nearbyint(double(w) * ratio);
-                        if (height < 1 || height > 2147483647.0 || w > 2147483647)
-                            continue;
-                        font.Width = int32_t(w);
-                        font.Height = int32_t(height);
-                    }
-                    if (std::llabs(dx) + std::llabs(dy) > 2 && w > 2) {
-                        OutputText(dc, font, rotatable ? -ScreenAngle(dx, dy) : 0, px1, py1, object.Text());
-                    } else if (!scalable) {
-                        // Too short on the screen to show a direction: the
-                        // stored baseline gives it.
-                        int64_t sdx = int64_t(image.Word(TXT_Y2)) - image.Word(TXT_Y1);
-                        int64_t sdy = int64_t(image.Word(TXT_X1)) - image.Word(TXT_X2);
-                        OutputText(dc, font, rotatable ? -ScreenAngle(sdx, sdy) : 0, px1, py1, object.Text());
-                    } else {
-                        continue;
-                    }
-                    if (hasSelection && SelectionGroup().Contains(e, r)) {
-                        PenHandle previous = dc.SelectPen(selectionPen);
-                        dc.MoveTo(px1, py1);
-                        dc.LineTo(px2, py2);
-                        dc.SelectPen(previous);
-                    }
-                }
-            } catch (const EReadLayer& failure) {
-                // The rest of a damaged block is passed over.
-                RecordDrawError(error, GetFileName(), e, r, failure, true);
+            int64_t dx = int64_t(px2) - px1, dy = int64_t(py2) - py1;
+            int64_t w = int64_t(std::nearbyint(std::sqrt(double(dx * dx + dy * dy)))) / length;
+            if (sizeCorrection)
+                w = int64_t(std::nearbyint(double(w) * 0.7));
+            LogFont font = styleFont;
+            if (scalable) {
+                double height = std::nearbyint(double(w) * ratio);
+                if (height < 1 || height > 2147483647.0 || w > 2147483647)
+                    return;
+                font.Width = int32_t(w);
+                font.Height = int32_t(height);
             }
-            if (LetMessagesRun()) {
-                ProcessMessages();
-                if (StopRequest())
-                    break;
+            if (std::llabs(dx) + std::llabs(dy) > 2 && w > 2) {
+                OutputText(dc, font, rotatable ? -ScreenAngle(dx, dy) : 0, px1, py1, object.Text());
+            } else if (!scalable) {
+                // Too short on the screen to show a direction: the
+                // stored baseline gives it.
+                int64_t sdx = int64_t(image.Word(TXT_Y2)) - image.Word(TXT_Y1);
+                int64_t sdy = int64_t(image.Word(TXT_X1)) - image.Word(TXT_X2);
+                OutputText(dc, font, rotatable ? -ScreenAngle(sdx, sdy) : 0, px1, py1, object.Text());
+            } else {
+                return;
             }
-        }
+            if (hasSelection && SelectionGroup().Contains(e, r)) {
+                PenHandle previous = dc.SelectPen(selectionPen);
+                dc.MoveTo(px1, py1);
+                dc.LineTo(px2, py2);
+                dc.SelectPen(previous);
+            }
+        });
     });
 }
 
