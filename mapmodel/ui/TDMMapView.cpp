@@ -261,6 +261,8 @@ void TDMMapView::paintEvent(QPaintEvent* event)
         QtCanvas canvas(sp);
         for (const RubberBandMark& mark : FMarks)
             DrawMark(canvas, mark);
+        if (OnPaintOverlay)
+            OnPaintOverlay(canvas);
         if (FCenterCross.Shown)
             DrawDefaultCenterCross(canvas);
     }

@@ -64,6 +64,10 @@ public:
     TMapMouseDown OnMapMouseDown;
     TMapMouseDown OnMapDblClick;
     TMapMouseMove OnMapMouseMove;
+    // Draws over the map picture each time the view is painted, after the
+    // rubber bands, in device pixels; the map window's edit marks. What it
+    // draws is not kept: the next paint asks again.
+    std::function<void(Canvas& canvas)> OnPaintOverlay;
 
     // The centre cross; Mode is an R2_* raster operation.
     struct CenterCrossSettings {

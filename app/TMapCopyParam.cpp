@@ -1,0 +1,7 @@
+#include "app/TMapCopyParam.h"
+
+TMapCopyParam& MapCopy()
+{
+    static TMapCopyParam param;
+    return param;
+}

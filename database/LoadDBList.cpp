@@ -1,0 +1,3 @@
+#include "database/LoadDBList.h"
+
+void LoadDBList(const std::string&) {}

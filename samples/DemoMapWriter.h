@@ -1,0 +1,60 @@
+#pragma once
+// Writes the demo: a small survey plan of a few street blocks with its style
+// library, simple style file, palette, style list, users file, attribute
+// table and raster sheets, all through the program's own writers, and the
+// settings file that makes the program open it.
+//
+// The plan lies in a local system in metres (X north, Y east): a square of
+// DEMO_SIDE metres whose south-west corner is (DEMO_SOUTH_X, DEMO_WEST_Y),
+// crossed by four streets each way; the blocks between them are cut into
+// parcels. Stores keep hundredths of a metre.
+
+#include <string>
+
+inline constexpr double DEMO_SOUTH_X = 12000;
+inline constexpr double DEMO_WEST_Y = 8000;
+inline constexpr double DEMO_SIDE = 500;
+
+// The user the demo's users file admits (level 3, rights "Vorlan",
+// "Администрировать", "координаты").
+inline constexpr const char* DEMO_LOGIN = "demo";
+inline constexpr const char* DEMO_PASSWORD = "vorlan";
+
+// What the demo holds, for whoever checks it.
+inline constexpr int DEMO_STREETS = 8;       // four along X, four along Y
+inline constexpr int DEMO_PARCELS = 36;      // 3 × 3 blocks of 2 × 2 parcels
+inline constexpr int DEMO_BUILDINGS = 18;    // on every other parcel
+inline constexpr int DEMO_SIGNS = 12;
+inline constexpr int DEMO_NOTES = 4;
+inline constexpr int DEMO_SHEETS = 4;        // 2 × 2 sheets at 1:500
+inline constexpr int DEMO_PARCEL_KINDS = 4;  // thematic rules, one per kind
+
+// Names of the demo's files (full names, in the demo folder).
+struct DemoFiles {
+    std::string Folder;
+    std::string Map;
+    std::string StyleLibrary;
+    std::string SimpleStyles;
+    std::string StyleList;
+    std::string Palette;
+    std::string Users;
+    std::string Table;
+    std::string RasterCatalogue;
+};
+
+// The names WriteDemoMap gives the files in `folder`.
+DemoFiles DemoFilesIn(const std::string& folder);
+
+// Writes every file of the demo into `folder` (made when missing), over
+// what is there. The folder should be given as an absolute name: the style
+// list and the parcels' table link keep full names, as the program stores
+// them; a folder whose table name would not fit the link raises Exception
+// before anything is written. The program's switches are left as they were
+// found.
+DemoFiles WriteDemoMap(const std::string& folder);
+
+// Writes (or updates) the program's settings file `iniFileName` so that the
+// program finds the demo's users file, palette, simple style file and style
+// list, and opens the demo map at start. Only keys that name no usable file
+// are changed; the rest of the file is kept.
+void WriteDemoSettings(const DemoFiles& files, const std::string& iniFileName);

@@ -1,0 +1,3 @@
+#include "tools/LoadKoordCommands.h"
+
+void LoadKoordCommands(const std::string&) {}
