@@ -252,6 +252,8 @@ void TMapWindow::FormCreate()
 
     CreateMapFileActions();
     CreateViewControls();
+    CreateCommandActions();
+    CreateObjectStatusControls();
     UpdateRecentMenu();
 
     DMMapView->SetPalette(ProgramPalette());

@@ -64,6 +64,11 @@ class TMapObj;
 class TTextStyle;
 // </edit modes: declarations>
 
+// <object status: declarations>
+class Canvas;
+class QWidget;
+// </object status: declarations>
+
 // <view control: declarations>
 struct TMinMax;
 // </view control: declarations>
@@ -432,6 +437,127 @@ public:
     QWidget* Panel1 = nullptr;
     // </view control>
 
+    // <object status>
+    // Implemented in TMapWindow_Status.cpp.
+    //
+    // The object labels of the status bar, the sample of the current
+    // layer's style and the switch that shows or hides the database card of
+    // the contour or line under edit.
+    //
+    // Makes the object labels and the style sample; nothing when they exist.
+    void CreateObjectStatusControls();
+    // Rewrites the object labels while the view's mouse mode is select or
+    // point; runs after every key, pick, mouse move, editor switch and
+    // panel mode button.
+    void UpdateObjectStatus();
+    // Where the rubber lines of a new segment run to (map units); the mouse
+    // keeps it up to date.
+    void SetRubberCursorPoint(const TDblPoint& point) { FRubberCursor = point; }
+    // True when a contour or line is under edit and its card is not hidden.
+    bool GetObjectCard() const;
+    // Sets the card-hidden flag of the contour or line under edit; nothing
+    // while the editor is off; a warning for other objects.
+    void SetObjectCard(bool hidden);
+    // The panel's card button after a click: a button that went down shows
+    // the card, one that went up hides it; it then shows the real state.
+    void sbCardClick();
+    // Puts the panel's card button down when the object under edit is a
+    // contour or line with a card shown on the map; run after every pick
+    // and every click in the contour and line modes.
+    void UpdateCardButton();
+    // Paints the sample of the current layer's style into a box of w × h
+    // pixels.
+    void pbCurPreViewPaint(Canvas& canvas, int w, int h);
+
+    // Owned by the window through Qt parenting.
+    QLabel* lbObject = nullptr;
+    QLabel* lbPoints = nullptr;
+    QLabel* lbPerimetr = nullptr;
+    QLabel* lbSquare = nullptr;
+    QLabel* lbObjectText1 = nullptr;
+    QLabel* lbObjectText2 = nullptr;
+    QLabel* lbObjectText3 = nullptr;
+    QWidget* pbCurPreView = nullptr;
+    // </object status>
+
+    // <actions>
+    // Implemented in TMapWindow_Actions.cpp.
+    //
+    // The commands of the menus and tool bars not made by the map file and
+    // view subjects, their enabling, the tool-window toggles and the
+    // editing entry points. Run by FormCreate after CreateViewControls.
+    void CreateCommandActions();
+    // The idle update: enables the actions and plan buttons by the state of
+    // the window; nothing once the window is closing.
+    void amMainUpdate();
+    // The coordinate catalogue, the data view and the notes window share
+    // one place: opening one closes the others, and the data view is not
+    // closed while a record is edited in it.
+    void ShowKoordTable();
+    void CloseKoordTable();
+    void ToggleDataView();
+    void ToggleMemoView();
+    // The coordinate catalogue and the notes window, or none.
+    QWidget* TableKoord() const { return FTableKoord.get(); }
+    QWidget* MapMemoEdit() const { return FMapMemoEdit.get(); }
+    // Switches the editor on (when the user may edit) and enters the edit
+    // mode of the object under edit.
+    void StartObjectEdit();
+    // Drops the object under edit, lets the user pick a layer and enters
+    // the edit mode of that layer's item type.
+    void ChooseNewObjectLayer();
+    // 0 insert, 1 replace; shown in lbInsOver and copied into the object
+    // under edit.
+    void SetInsertMode(int mode);
+    int InsertMode() const { return FInsertMode; }
+    void acDataQueryExecute();
+    void acStyleEditExecute();
+    // The layer chooser in pick mode for a new object, with its caption:
+    // the layer picked with OK, or none. Until the chooser window exists
+    // only a handler set here can answer; without one nothing is picked.
+    std::function<TMapLayer*(const std::string& caption)> OnPickNewObjectLayer;
+
+    QMenu* mnView = nullptr;
+    QMenu* mnLayers = nullptr;
+    QMenu* mnData = nullptr;
+    QMenu* mnSetup = nullptr;
+    QAction* acPrint = nullptr;
+    QAction* acExit = nullptr;
+    QAction* acUndoView = nullptr;
+    QAction* acViewSetup = nullptr;
+    QAction* acTransform = nullptr;
+    QAction* acDataTable = nullptr;
+    QAction* acDataQuery = nullptr;
+    QAction* acDataManger = nullptr;
+    QAction* acLinkObject = nullptr;
+    QAction* acBitmapView = nullptr;
+    QAction* acSetup = nullptr;
+    QAction* acStyleEdit = nullptr;
+    QAction* acSetPassword = nullptr;
+    QAction* acUserInfo = nullptr;
+    QToolButton* btAllPlan = nullptr;
+    QToolButton* btPlusPlan = nullptr;
+    QToolButton* btMinusPlan = nullptr;
+    QToolButton* btLayerMap = nullptr;
+    QToolButton* tbMapCopy = nullptr;
+    QLabel* lbInsOver = nullptr;
+    // </actions>
+
+    // <later: editing panel>
+    // Implemented in TMapWindow_EditPanel.cpp.
+    //
+    // Object operations the editing panel offers that later work provides:
+    // deleting the selected object, the area balance, copying or moving the
+    // object to another layer (asking for the layer) and the contour along
+    // a line (with its dialog, or automatic). Until that work fills them
+    // they do nothing.
+    void DeleteSelected();
+    void ShowAreaBalance();
+    void CopyObjectToLayer(bool askLayer);
+    void MoveObjectToLayer(bool askLayer);
+    void BuildLineContour(bool automatic);
+    // </later: editing panel>
+
 protected:
     // The first activation follows the first show through a zero-time
     // timer: activation events are unreliable without a window manager.
@@ -563,16 +689,12 @@ private:
 
     // <later: edit modes>
     // Where the edit modes call into work of later steps: the rubber lines
-    // and anchors of the mouse, the status line, the insert mode of the
-    // actions, the panel's text and height boxes, the sign picker and the
-    // coordinate catalogue. Until that work fills them (in
-    // TMapWindow_EditModes.cpp) they do nothing, except SetInsertMode,
-    // which keeps the mode and copies it into the object under edit.
+    // and anchors of the mouse, the status line, the panel's text and
+    // height boxes, the sign picker and the coordinate catalogue. Until that work fills them (in
+    // TMapWindow_EditModes.cpp) they do nothing.
     void HideRubberLines();
     void ShowRubberLines();
     void SetRubberAnchors(bool keepCursor);
-    void UpdateObjectStatus();
-    void SetInsertMode(int mode);
     void PanelSetText(const std::string& text);
     void PanelSetHeightValue(double value);
     void PanelShowHeightBox(bool visible);
@@ -585,6 +707,11 @@ private:
     void RefreshCatalogue();
     // </later: edit modes>
 
+    // <object status: state>
+    QToolButton* CardButton() const;
+    TDblPoint FRubberCursor;
+    // </object status: state>
+
     // <view control: state>
     // Hides that are not spontaneous (minimising is) run FormHide.
     void hideEvent(QHideEvent* event) override;
@@ -596,4 +723,36 @@ private:
     // Routes clicks on the scale and coordinate labels; owned here.
     std::unique_ptr<QObject> FViewClickFilter;
     // </view control: state>
+
+    // <actions: state>
+    // The action or plan button the update manages under that name.
+    QObject* ManagedControl(const std::string& name) const;
+    void CloseMemoView();
+    // Hides and frees the data view; false (with the warning) while a
+    // record is being edited in it.
+    bool CloseDataView();
+    // The edit panel's button of the mode, and its move and rotate
+    // buttons; without a panel yet the mode is entered directly.
+    void PanelClickEditButton(TMapEditMode mode);
+    void PanelSetMoveRotateDown(bool moveDown, bool rotateDown);
+    // Runs the idle update while the window lives.
+    std::unique_ptr<QObject> FUpdateTimer;
+    // Window-owned tool windows; made when first opened.
+    std::unique_ptr<QWidget> FTableKoord;
+    std::unique_ptr<QWidget> FMapMemoEdit;
+    std::unique_ptr<QWidget> FQueryView;
+    // </actions: state>
+
+    // <later: actions>
+    // Where the actions call into work of later steps and subsystems; until
+    // that work fills them (in TMapWindow_Actions.cpp) they do nothing.
+    void btPrintMapClick();
+    void RunQueryForm();
+    void ShowOptionsDialog();
+    void ShowTransformDialog();
+    void ShowDataBasesDialog();
+    void ShowObjectLinks();
+    void ShowBitmapView();
+    void MapCopyClick();
+    // </later: actions>
 };

@@ -718,18 +718,7 @@ void TMapWindow::ShowEditMarks()
 void TMapWindow::HideRubberLines() {}
 void TMapWindow::ShowRubberLines() {}
 void TMapWindow::SetRubberAnchors(bool /*keepCursor*/) {}
-void TMapWindow::UpdateObjectStatus() {}
 
-void TMapWindow::SetInsertMode(int mode)
-{
-    FInsertMode = mode;
-    if (FEditObj)
-        FEditObj->SetEditMode(mode);
-}
-
-void TMapWindow::PanelSetText(const std::string& /*text*/) {}
-void TMapWindow::PanelSetHeightValue(double /*value*/) {}
-void TMapWindow::PanelShowHeightBox(bool /*visible*/) {}
 void TMapWindow::ClearMoveStarted() {}
 void TMapWindow::ShowSignPicker(int32_t /*selectCode*/) {}
 void TMapWindow::FreeSignPicker() {}

@@ -105,4 +105,8 @@ bool TMapWindow::StartHandOverListener(const std::string& serverName)
 
 void TMapWindow::CloseCatalogueAndNotes()
 {
+    // At most one of the catalogue, the data view and the notes window is
+    // open at a time, also when a hand-over opens the data view.
+    CloseKoordTable();
+    CloseMemoView();
 }

@@ -639,7 +639,6 @@ void TMapWindow::DrawFoundMarker(int kind, double x, double y)
 // Filled by the editing, data-view, object-link and status work.
 void TMapWindow::DrawEditMarksAfterMapDraw(Canvas& /*canvas*/) {}
 void TMapWindow::DrawLinkMarksAfterMapDraw(Canvas& /*canvas*/) {}
-void TMapWindow::RepaintCurrentStylePreview() {}
 void TMapWindow::FollowCurrentLayerInEditor() {}
 void TMapWindow::ForgetTextEntryStyle() {}
 void TMapWindow::BindDataViewToCurrentLayer() {}
