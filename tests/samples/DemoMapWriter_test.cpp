@@ -291,7 +291,10 @@ TEST_F(Demo, ProgramOnTheDemoSettingsLogsOnTheDemoUserAndOpensThePlan)
     // The real log-on against the users file the settings name.
     steps.ServerName = "vorlan-demo-test-" + std::to_string(QCoreApplication::applicationPid());
     steps.MessageLoop = [&](TMapWindow& window) {
-        // The start map opens on the window's first activation.
+        // The start map opens on the window's first activation, which comes
+        // after the window is shown at its size.
+        window.resize(900, 700);
+        window.show();
         window.FormActivate();
         if (TMap* map = window.Map()) {
             found.MapName = map->Name();
@@ -300,9 +303,13 @@ TEST_F(Demo, ProgramOnTheDemoSettingsLogsOnTheDemoUserAndOpensThePlan)
         }
         // The window as the user sees it after the log-on: the map view
         // shows the drawn plan, not an empty area.
-        window.resize(900, 700);
-        window.show();
         window.RefreshMap();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        window.WaitForDrawEnd();
+        // A paint of a stale picture only queues the redraw: paint once,
+        // let the redraw run, then take the picture.
+        window.DMMapView->grab();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
         window.WaitForDrawEnd();
