@@ -496,6 +496,9 @@ public:
     void ShowKoordTable();
     void CloseKoordTable();
     void ToggleDataView();
+    // Creates the data view when needed, binds it to the current layer's
+    // links and the object under edit, and shows it.
+    void OpenDataViewOnCurrentLayer();
     void ToggleMemoView();
     // The coordinate catalogue and the notes window, or none.
     QWidget* TableKoord() const { return FTableKoord.get(); }

@@ -317,6 +317,11 @@ void TMapWindow::ToggleDataView()
     }
     CloseKoordTable();
     CloseMemoView();
+    OpenDataViewOnCurrentLayer();
+}
+
+void TMapWindow::OpenDataViewOnCurrentLayer()
+{
     if (!FDBViewForm)
         FDBViewForm = std::make_unique<TDBViewForm>(this);
     TMapLayer* layer = Map() ? Map()->CurrentLayer() : nullptr;

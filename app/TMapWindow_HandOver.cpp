@@ -68,16 +68,7 @@ void TMapWindow::OpenDataViewByName(const std::string& name)
 {
     if (!FDBViewForm || !FDBViewForm->isVisible()) {
         CloseCatalogueAndNotes();
-        if (!FDBViewForm)
-            FDBViewForm = std::make_unique<TDBViewForm>(this);
-        TMapLayer* layer = Map() ? Map()->CurrentLayer() : nullptr;
-        if (layer) {
-            FDBViewForm->SetLinkList(&layer->Links());
-            FDBViewForm->ShowRecord(FEditObj ? FEditObj->GetObjectCode() : 0);
-        } else {
-            FDBViewForm->SetLinkList(nullptr);
-        }
-        FDBViewForm->show();
+        OpenDataViewOnCurrentLayer();
     } else if (FDBViewForm->GetEditMode()) {
         ShowWarning("Редактирование базы данных не закончено!");
         return;
