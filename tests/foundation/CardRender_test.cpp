@@ -7,6 +7,8 @@
 #include "platform/CanvasColors.h"
 #include "platform/QtCanvas.h"
 
+#include "tests/support/ImageCompare.h"
+
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
@@ -82,23 +84,6 @@ bool InkNear(const QImage& image, int x, int y, uint32_t color)
             if (Pixel(image, x + dx, y + dy) == color)
                 return true;
     return false;
-}
-
-int CountDifferent(const QImage& a, const QImage& b, int tolerance, QImage& diff)
-{
-    diff = QImage(a.size(), QImage::Format_RGB32);
-    diff.fill(Qt::white);
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
-                std::abs(qBlue(p) - qBlue(q)) > tolerance) {
-                ++count;
-                diff.setPixel(x, y, qRgb(255, 0, 0));
-            }
-        }
-    return count;
 }
 
 } // namespace
