@@ -1,5 +1,6 @@
 #include "app/TEditPanel.h"
 
+#include "app/ActionImages.h"
 #include "app/EditModeRules.h"
 #include "app/EditPanelSteps.h"
 #include "app/MapEditModes.h"
@@ -99,7 +100,8 @@ TEditPanel::TEditPanel(QWidget* parent)
     ui->setupUi(this);
     setObjectName("EditPanel");
     ui->edText->setMaxLength(int(TEXT_CAPACITY));
-    // The buttons have no glyphs yet: they show their hints instead.
+    ApplyActionImages(*this);
+    // Buttons without a picture show their hints instead.
     for (QToolButton* button : findChildren<QToolButton*>())
         if (button->text().isEmpty() && button->icon().isNull() && button->arrowType() == Qt::NoArrow)
             button->setText(button->toolTip());

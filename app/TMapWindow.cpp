@@ -1,5 +1,6 @@
 #include "app/TMapWindow.h"
 
+#include "app/ActionImages.h"
 #include "app/HandOverChannel.h"
 #include "app/MUser.h"
 #include "app/ProgramGlobals.h"
@@ -242,6 +243,7 @@ void TMapWindow::FormCreate()
     DMMapView->SetUseBitmap(cfg.UseBMP);
 
     FSpareEditObj = std::make_unique<TEditObj>(DMMapView);
+    DMMapView->OnPaintOverlay = [this](Canvas& canvas) { PaintViewOverlay(canvas); };
     FScreenPixelsPerMM = ScreenPixelsPerInch() / 25.4;
 
     FViewParams = TViewParams{};
@@ -260,6 +262,7 @@ void TMapWindow::FormCreate()
     DMMapView->SetScaleCorrection((25.4 / ScreenPixelsPerInch()) / FViewParams.ZoomFactor);
     DMMapView->SetUseBitmap(cfg.UseBMP);
     UpdateZoomLabel();
+    ApplyActionImages(*this);
 }
 
 void TMapWindow::UpdateZoomLabel()

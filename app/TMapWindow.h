@@ -665,6 +665,10 @@ private:
     void SetOperText(const std::string& text);
     void EraseEditMarks();
     void ShowEditMarks();
+    // Everything drawn over the map picture on each paint of the view: the
+    // edit marks, the rubber lines and the link marks.
+    void PaintViewOverlay(Canvas& canvas);
+    void PaintEditMarks(Canvas& canvas);
 
     bool FMapEditing = false;
     bool FEditorOn = false;
@@ -758,4 +762,14 @@ private:
     void ShowBitmapView();
     void MapCopyClick();
     // </later: actions>
+
+    // <mouse input: state>
+    // The rubber lines over the map view while they are shown.
+    void PaintRubberLines(Canvas& canvas);
+    // </mouse input: state>
+
+    // <keyboard and links: state>
+    // The link marks and chains over the map view while they are drawn.
+    void PaintLinkMarks(Canvas& canvas);
+    // </keyboard and links: state>
 };

@@ -684,22 +684,32 @@ void TMapWindow::GetViewFrame(TRectDouble& frame) const
 void TMapWindow::DrawEditMarks()
 {
     FEditMarksShown = !FEditMarksShown;
-    if (!DMMapView->OnPaintOverlay)
-        DMMapView->OnPaintOverlay = [this](Canvas& canvas) {
-            if (!FEditMarksShown || !FEditObj)
-                return;
-            // A scalable text is spread over its base line, so its
-            // character width follows the line and the height the ratio.
-            TEditObj::OverlayTextParams text;
-            text.Font = FTextFont;
-            text.FixedWidth = !FTextStyle || FTextStyle->Scalable != 0;
-            text.Rotatable = !FTextStyle || FTextStyle->Rotatable != 0;
-            text.HeightFactor = FWidthRatio;
-            // While a handle is dragged (rubber state 3) the text itself
-            // is left out.
-            FEditObj->DrawOverlay(canvas, text, FRubberState);
-        };
     DMMapView->update();
+}
+
+// The marks are not drawn into the map picture: the view asks for them on
+// every paint, so showing or erasing them is a flag and a repaint.
+void TMapWindow::PaintViewOverlay(Canvas& canvas)
+{
+    PaintEditMarks(canvas);
+    PaintRubberLines(canvas);
+    PaintLinkMarks(canvas);
+}
+
+void TMapWindow::PaintEditMarks(Canvas& canvas)
+{
+    if (!FEditMarksShown || !FEditObj)
+        return;
+    // A scalable text is spread over its base line, so its character width
+    // follows the line and the height the ratio.
+    TEditObj::OverlayTextParams text;
+    text.Font = FTextFont;
+    text.FixedWidth = !FTextStyle || FTextStyle->Scalable != 0;
+    text.Rotatable = !FTextStyle || FTextStyle->Rotatable != 0;
+    text.HeightFactor = FWidthRatio;
+    // While a handle is dragged (rubber state 3) the text itself is left
+    // out.
+    FEditObj->DrawOverlay(canvas, text, FRubberState);
 }
 
 void TMapWindow::EraseEditMarks()

@@ -1,0 +1,3 @@
+#include "app/TMapWindow.h"
+
+void TMapWindow::PaintLinkMarks(Canvas& /*canvas*/) {}
