@@ -509,12 +509,12 @@ void TEditPanel::sbSetMapClick()
 
 void TEditPanel::sbCopyClick()
 {
-    WithMap([](TMapWindow& main) { main.CopyObjectToLayer(true); });
+    WithMap([](TMapWindow& main) { main.CopyObjectToLayer(false); });
 }
 
 void TEditPanel::sbMoveClick()
 {
-    WithMap([](TMapWindow& main) { main.MoveObjectToLayer(true); });
+    WithMap([](TMapWindow& main) { main.MoveObjectToLayer(false); });
 }
 
 void TEditPanel::sbCentrPolygonClick()

@@ -251,11 +251,14 @@ void TMapWindow::FormCreate()
 
     FViewHistory = std::make_unique<ViewHistoryList>();
     FLinkList = std::make_unique<TLinkList>();
+    InstallKeyPreview();
 
     CreateMapFileActions();
     CreateViewControls();
     CreateCommandActions();
     CreateObjectStatusControls();
+    BindMapViewMouse();
+    CreateObjectOpsControls();
     UpdateRecentMenu();
 
     DMMapView->SetPalette(ProgramPalette());

@@ -73,6 +73,22 @@ class QWidget;
 struct TMinMax;
 // </view control: declarations>
 
+// <mouse input: declarations>
+#include "app/MouseRules.h"
+#include "mapmodel/EditVertex.h"
+#include "platform/TPoint.h"
+// </mouse input: declarations>
+
+// <object operations: declarations>
+// The window owns the layer chooser and the balance window; their complete
+// types let the window's sources free them.
+#include "tools/TFormBalance.h"
+#include "tools/TLayerSetup.h"
+#include "tools/TLineContourParams.h"
+
+class TMapItem;
+// </object operations: declarations>
+
 // The main window of the program: it owns the open map, the map view, the
 // object under edit and the window-owned tool windows. Its work is split
 // over several sources by subject (TMapWindow_*.cpp); each subject keeps its
@@ -367,8 +383,7 @@ public:
 
     // The layer chooser's pick while finishing a new object: given the item
     // type the object needs, it answers the layer picked with OK, or none.
-    // Until the chooser window exists only a handler set here can answer;
-    // without one nothing is picked.
+    // A handler set here answers instead of the chooser (tests set one).
     std::function<TMapObj*(uint8_t itemType)> OnChooseLayer;
     // </edit modes>
 
@@ -516,8 +531,8 @@ public:
     void acDataQueryExecute();
     void acStyleEditExecute();
     // The layer chooser in pick mode for a new object, with its caption:
-    // the layer picked with OK, or none. Until the chooser window exists
-    // only a handler set here can answer; without one nothing is picked.
+    // the layer picked with OK, or none. A handler set here answers
+    // instead of the chooser (tests set one).
     std::function<TMapLayer*(const std::string& caption)> OnPickNewObjectLayer;
 
     QMenu* mnView = nullptr;
@@ -546,20 +561,154 @@ public:
     QLabel* lbInsOver = nullptr;
     // </actions>
 
-    // <later: editing panel>
-    // Implemented in TMapWindow_EditPanel.cpp.
+    // <mouse input>
+    // Implemented in TMapWindow_Mouse.cpp.
     //
-    // Object operations the editing panel offers that later work provides:
-    // deleting the selected object, the area balance, copying or moving the
-    // object to another layer (asking for the layer) and the contour along
-    // a line (with its dialog, or automatic). Until that work fills them
-    // they do nothing.
+    // The map view's mouse events: the pick with the next-candidate
+    // question in the object mode, and in the edit mode the clicks, drags
+    // and releases that add, move and snap vertices, move handles, drag the
+    // data card and move the whole object. Clicks, moves and releases edit
+    // nothing while the editor is off or the user may not edit.
+    //
+    // Binds the view's events to the handlers below; run once by FormCreate.
+    void BindMapViewMouse();
+    // A left press in the view's select or point mode at the map point.
+    void DMMapViewSelectObj(TDMMapView* sender, Qt::KeyboardModifiers shift, double x, double y);
+    // Every press, after DMMapViewSelectObj: answers the question.
+    void DMMapViewMouseDown(TDMMapView* sender, Qt::MouseButton button);
+    void DMMapViewMapMouseMove(TDMMapView* sender, Qt::KeyboardModifiers shift, double x, double y);
+    // `at` is the release pixel on the view.
+    void DMMapViewMouseUp(TDMMapView* sender, Qt::MouseButton button, TPoint at, Qt::KeyboardModifiers shift);
+    // The view moved or zoomed: the screen positions of the object under
+    // edit follow.
+    void DMMapViewKoordChange(TDMMapView* sender, double x, double y);
+    void DMMapViewScaleChange(TDMMapView* sender, double scale);
+
+    // The rubber lines of a new segment run from anchor A to the rubber
+    // cursor point (and on to B). They are drawn over the map on each paint
+    // while shown, so drawing them again erases them; a map redraw starts
+    // with them not shown.
+    void DrawRubberLines();
+    bool RubberLinesShown() const { return FRubberShown; }
+    void HideRubberLines();
+    void ShowRubberLines();
+    // Takes the anchors from the contour or line under edit (rubber state 1
+    // or 2); the cursor point becomes A with keepCursor or while the editor
+    // is off, else the mouse position.
+    void SetRubberAnchors(bool keepCursor);
+    TDblPoint RubberAnchorA() const { return FRubberA; }
+    TDblPoint RubberAnchorB() const { return FRubberB; }
+    TDblPoint RubberCursorPoint() const { return FRubberCursor; }
+    // Makes vertex i current and shows it, centring the view on it when it
+    // is outside and MapGoto is on; nothing for an index outside the list.
+    void SelectVertex(int index);
+    // Adds the next point to the object under edit and keeps it in view.
+    void PutNextPoint(double x, double y);
+    // With Shift turns P about the anchor to a multiple of 45 degrees
+    // (absolute with Alt, else relative to the segment of `obj` that ends
+    // at its vertex `current`), keeping the distance.
+    void ConstrainDirection(TDblPoint& p, const TDblPoint& anchor, Qt::KeyboardModifiers shift, const TEditObj* obj,
+                            int current) const;
+    // Objects, vertices and handles within 8 pixels are hit (map units).
+    double PickTolerance() const;
+    // The cursor shown on the view by its number (ViewCursorNumber).
+    int ViewCursor() const;
+    void SetViewCursor(int number);
+    // Whether the move of eoMove has started (first click given).
+    bool MoveStarted() const { return FMoveStarted; }
+    // </mouse input>
+
+    // <keyboard and links>
+    // Implemented in TMapWindow_Keys.cpp (the keys) and TMapWindow_Links.cpp
+    // (the link marks and the nested-object links).
+    //
+    // The window sees every key before the focused control: command keys by
+    // their virtual-key code (KeyCommands.h), whatever the layout, and the
+    // letter commands and the typing of texts by their character. A key
+    // that FormKeyDown or FormKeyPress handles is set to 0 and goes no
+    // further.
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
+    // The character in the ANSI code page (CP1251).
+    void FormKeyPress(char& key);
+    // Releasing Ctrl ends snapping.
+    void FormKeyUp(int& key, Qt::KeyboardModifiers shift);
+    // Routes the key events of this window, and not those of its dialogs
+    // and tool windows, through the three handlers; run once by FormCreate.
+    void InstallKeyPreview();
+
+    // The link marks (LinkList) are drawn over the map on each paint of the
+    // view while the drawn flag is on, so drawing them again erases them;
+    // every map redraw draws them afresh. The mouse hides them before it
+    // moves the list's cursor point and shows them after.
+    void DrawLinkMarks();
+    void HideLinkMarks();
+    void ShowLinkMarks();
+    bool LinkMarksDrawn() const { return FLinkMarksDrawn; }
+    // A mark of the kind (TLinkParam.h) at the mouse; with Ctrl held at the
+    // nearest vertex of the object under edit or, without one, of the map,
+    // and none when no vertex is near. Not while a text or callout note is
+    // edited.
+    void AddLinkMark(uint8_t kind);
+    // Hides all marks and empties the list.
+    void ClearLinkMarks();
+    // Colour of the length labels (0x00BBGGRR), stepped by the key A.
+    uint32_t LinkLabelColor() const { return FLinkLabelColor; }
+    void StepLinkLabelColor();
+    // "Связать вложенные объекты...": the database dialog for linking
+    // nested objects, on the open map; nothing to do with the link marks.
+    void ShowObjectLinks();
+    // </keyboard and links>
+
+    // <object operations>
+    // Implemented in TMapWindow_ObjectOps.cpp.
+    //
+    // What acts on the object under edit or the selection as a whole:
+    // deleting, copying or moving into another layer, the contour built
+    // along a line, the area balance, and the layer chooser (the resident
+    // tool window and the pick dialog). Run by the keys and the editing
+    // panel. Nothing here changes a store for a user who may not edit, nor
+    // touches an element the user may not see.
+    //
+    // By the select mode: 1 deletes the object under edit from its layer,
+    // or the map's group selection, each after a confirmation; 2 deletes
+    // the current vertex of the object under edit.
     void DeleteSelected();
-    void ShowAreaBalance();
-    void CopyObjectToLayer(bool askLayer);
-    void MoveObjectToLayer(bool askLayer);
+    // `again`: the layer that took the last copied or moved object may take
+    // this one without asking, when it is of the current layer's type.
+    // Either way the object under edit is empty afterwards; a refused store
+    // loses nothing (the stored original stays where it was).
+    void CopyObjectToLayer(bool again);
+    void MoveObjectToLayer(bool again);
+    // With the dialog, or `automatic` into the layer that took the last
+    // built contour. The source leaves the editor; the built contour is
+    // stored and the editor left empty.
     void BuildLineContour(bool automatic);
-    // </later: editing panel>
+    // The object under edit (the result) from the source in the
+    // next-candidate slot and the kept options.
+    void RebuildLineContour();
+    void ShowAreaBalance();
+    void btLayerMapMouseDown(Qt::MouseButton button);
+    // The layer chooser as the resident tool window (with a map open).
+    void ShowLayerTool();
+    // Installs the right-button handler of btLayerMap; run by FormCreate
+    // once the plan buttons exist.
+    void CreateObjectOpsControls();
+    // Forget everything that points into the map or into one element of
+    // it (a layer, or a group with what it holds) before it is freed: the
+    // last transfer and contour layers, the object under edit, the next
+    // candidate, the snap result, the spare object's locator, the layer
+    // chooser and the balance window.
+    void ForgetMapObjects();
+    void ForgetLayer(TMapItem* element);
+    TLineContourParams& LineContourParams() { return FLineContourParams; }
+    TMapLayer* LastTransferLayer() const { return FLastTransferLayer; }
+    TMapLayer* LastContourLayer() const { return FLastContourLayer; }
+    TLayerSetup* LayerTool() const { return FLayerSetup.get(); }
+    TFormBalance* BalanceWindow() const { return FFormBalance.get(); }
+    // </object operations>
+
+    // <images>
+    // </images>
 
 protected:
     // The first activation follows the first show through a zero-time
@@ -610,8 +759,6 @@ private:
     // The places where the editing, object-link, view-history and style
     // preview work joins the map file commands; empty until that work
     // fills them.
-    void DrawEditMarksAfterMapDraw(Canvas& canvas);
-    void DrawLinkMarksAfterMapDraw(Canvas& canvas);
     void RememberShownView();
     void RepaintCurrentStylePreview();
     void FollowCurrentLayerInEditor();
@@ -699,13 +846,9 @@ private:
     // and anchors of the mouse, the status line, the panel's text and
     // height boxes, the sign picker and the coordinate catalogue. Until that work fills them (in
     // TMapWindow_EditModes.cpp) they do nothing.
-    void HideRubberLines();
-    void ShowRubberLines();
-    void SetRubberAnchors(bool keepCursor);
     void PanelSetText(const std::string& text);
     void PanelSetHeightValue(double value);
     void PanelShowHeightBox(bool visible);
-    void ClearMoveStarted();
     // The sign picker exists only in the sign mode.
     void ShowSignPicker(int32_t selectCode);
     void FreeSignPicker();
@@ -758,7 +901,6 @@ private:
     void ShowOptionsDialog();
     void ShowTransformDialog();
     void ShowDataBasesDialog();
-    void ShowObjectLinks();
     void ShowBitmapView();
     void MapCopyClick();
     // </later: actions>
@@ -766,10 +908,116 @@ private:
     // <mouse input: state>
     // The rubber lines over the map view while they are shown.
     void PaintRubberLines(Canvas& canvas);
+    void ClearMoveStarted();
+    // Run by the map draw: the redraw wiped the rubber lines, so the
+    // anchors are taken again and the marks and lines shown.
+    void DrawEditMarksAfterMapDraw(Canvas& canvas);
+    bool MouseEditAllowed() const;
+    void PickObject(double x, double y);
+    // Ends the question: the view picks again and lbOper gets its text back.
+    void EndQuestion();
+    void ClickOutline(Qt::KeyboardModifiers shift, double x, double y);
+    void ClickText(double x, double y);
+    void ClickNote(double x, double y);
+    void ClickSign(double x, double y);
+    void ClickMove(double x, double y);
+    // Moves of the left button while a vertex, handle or card is dragged.
+    void DragOutline(Qt::KeyboardModifiers shift, double x, double y);
+    void DragText(Qt::KeyboardModifiers shift, double x, double y);
+    void DragSign(Qt::KeyboardModifiers shift, double x, double y);
+    void DragNote(Qt::KeyboardModifiers shift, double x, double y);
+    void ReleaseOutline(Qt::KeyboardModifiers shift, double x, double y);
+    void ReleaseSign(double x, double y);
+    void UpdateViewCursor(double x, double y, bool vertexDragged);
+    // A text's or sign's base point moves, the marks following.
+    void MoveBasePoint(const TDblPoint& at);
+    // The whole note moves so that its anchor point lands on (x, y).
+    void MoveNoteTo(double x, double y);
+    // The card's reference point: a contour's box middle, a line's middle.
+    TDblPoint CardCentre() const;
+    // A click in free space finishes the text or note entered (or just
+    // erases its marks); true when the object is then empty, to be placed
+    // at the click.
+    bool FinishTextForClick();
+    // Snap sources at a map point within the pick tolerance; a stored
+    // vertex found fills the snap-result slot. MapSnapSources has the map's
+    // and the link marks' sources, not the object's own.
+    SnapSources MapSnapSources(const TDblPoint& at, double tolerance);
+    std::optional<EditVertex> MapVertexNear(double x, double y, double tolerance);
+    std::optional<EditVertex> OutlineNear(double x, double y, double tolerance);
+    std::optional<TDblPoint> LinkMarkNear(double x, double y, double tolerance);
+    // The vertex before `current` of a contour or line, as the reference
+    // of the Shift constraint.
+    static std::optional<TDblPoint> VertexBefore(const TEditObj* obj, int current);
+
+    TDblPoint FRubberA;
+    TDblPoint FRubberB;
+    // The move of eoMove: started by its first click; the mouse point it
+    // last moved the object to (map units).
+    bool FMoveStarted = false;
+    TDblPoint FMoveLast;
+    // Kept while the card is dragged: the release brings it back.
+    int FSavedRubberState = 0;
+    // Kept while the next-candidate question borrows lbOper and the cursor.
+    std::string FSavedOperText;
+    int FSavedViewCursor = -3;
+    // The cursor number last set on the view; the view itself may have
+    // changed it since (a new mouse mode sets its own).
+    int FViewCursor = -3;
     // </mouse input: state>
 
     // <keyboard and links: state>
     // The link marks and chains over the map view while they are drawn.
     void PaintLinkMarks(Canvas& canvas);
+    // A map redraw wiped the overlay: the marks are drawn afresh.
+    void DrawLinkMarksAfterMapDraw(Canvas& canvas);
+    // The chains' last label into lbOper.
+    void ShowLinkLengths();
+    // Not (editor on and a text or callout note under edit).
+    bool LinkMarksAllowed() const;
+    void KeyEscape();
+    void KeyStepVertex(bool forward, bool ctrl);
+    void KeyInsert(int modifier);
+    void KeyLinkRecord();
+    void KeyMoveObject();
+    bool CharTyped(char key);
+    bool CharCommandRun(char key);
+
+    bool FLinkMarksDrawn = false;
+    // Purple at start; program-wide in effect, as there is one main window.
+    uint32_t FLinkLabelColor = 0x800080;
+    // The view's cursor number before Ctrl switched snapping on.
+    int FCursorBeforeSnapping = 0;
+    // Routes key events to the handlers; owned here, installed on the
+    // application.
+    std::unique_ptr<QObject> FKeyPreview;
     // </keyboard and links: state>
+
+    // <object operations: state>
+    // The map's current layer after the layer chooser's pick dialog with
+    // the filter and caption (none: the chooser's own); none on anything
+    // but OK.
+    TMapLayer* PickLayer(uint32_t typeFilter, const std::string& caption = {});
+    // The pick of finishing and of a new object's layer when no handler
+    // is set.
+    TMapObj* PickLayerForItemType(uint8_t itemType);
+    TMapLayer* PickNewObjectLayer(const std::string& caption);
+    // Hides and frees the layer chooser tool window, when it exists.
+    void FreeLayerTool();
+    // The common part of copying and moving, once the object is known to
+    // be there (and, for a move, stored).
+    void TransferObjectToLayer(bool move, bool again);
+    // Stores the object under edit into the layer as a new object; false
+    // (the user told) when the layer refused or failed.
+    bool AddToLayer(TMapObj& layer, TEditObj& obj);
+
+    // Neither is owned: layers of the open map, forgotten with it.
+    TMapLayer* FLastTransferLayer = nullptr;
+    TMapLayer* FLastContourLayer = nullptr;
+    TLineContourParams FLineContourParams;
+    // Window-owned tool windows.
+    std::unique_ptr<TLayerSetup> FLayerSetup;
+    std::unique_ptr<TFormBalance> FFormBalance;
+    std::unique_ptr<QObject> FLayerButtonFilter;
+    // </object operations: state>
 };

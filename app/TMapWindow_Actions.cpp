@@ -371,7 +371,8 @@ void TMapWindow::ChooseNewObjectLayer()
     // The dropped object is not stored; it goes with this call.
     std::unique_ptr<TEditObj> dropped = SetEditObj(nullptr);
     dropped.reset();
-    TMapLayer* picked = OnPickNewObjectLayer ? OnPickNewObjectLayer(NEW_OBJECT_LAYER_CAPTION) : nullptr;
+    TMapLayer* picked = OnPickNewObjectLayer ? OnPickNewObjectLayer(NEW_OBJECT_LAYER_CAPTION)
+                                             : PickNewObjectLayer(NEW_OBJECT_LAYER_CAPTION);
     if (!picked)
         return;
     Map()->SetCurrentLayer(picked);
@@ -433,7 +434,6 @@ void TMapWindow::RunQueryForm() {}
 void TMapWindow::ShowOptionsDialog() {}
 void TMapWindow::ShowTransformDialog() {}
 void TMapWindow::ShowDataBasesDialog() {}
-void TMapWindow::ShowObjectLinks() {}
 void TMapWindow::ShowBitmapView() {}
 void TMapWindow::MapCopyClick() {}
 // </later: actions>

@@ -13,6 +13,7 @@
 #include "mapmodel/TFindPolyData.h"
 #include "mapmodel/TMap.h"
 #include "mapmodel/TMapLayer.h"
+#include "mapmodel/StoreOutlineLayer.h"
 #include "mapmodel/TNoteLayer.h"
 #include "mapmodel/TTextLayer.h"
 #include "mapmodel/ui/TDMMapView.h"
@@ -459,9 +460,7 @@ TMapLayer* TMapWindow::TargetLayerForNew(TMapEditMode mode)
         if (open)
             return current;
     }
-    if (!OnChooseLayer)
-        return nullptr;
-    auto* picked = dynamic_cast<TMapLayer*>(OnChooseLayer(itemType));
+    auto* picked = dynamic_cast<TMapLayer*>(OnChooseLayer ? OnChooseLayer(itemType) : PickLayerForItemType(itemType));
     if (!picked || picked->ItemType() != itemType)
         return nullptr;
     FMap->SetCurrentLayer(picked);
@@ -489,19 +488,23 @@ void TMapWindow::FinishInput()
     EraseEditMarks();
     HideRubberLines();
     FRubberState = 0;
-    // A store that fails leaves the object under edit as it was, so that
-    // nothing the user entered is lost.
+    // A store that fails or is refused leaves the object under edit, so
+    // that nothing the user entered is lost. A failed replace has pointed
+    // the locator at the original it put back: the object stays a stored
+    // one, and finishing it again replaces instead of adding a second copy.
+    const bool stored = locator != nullptr;
+    bool written = false;
     try {
-        if (locator)
-            target->ReplaceObject(obj);
-        else
-            target->AddObject(obj);
+        written = stored ? target->ReplaceObject(obj) : target->AddObject(obj);
+        if (!written)
+            ShowError(MSG_OBJECT_NOT_STORED);
     } catch (const Exception& e) {
         ShowError(e.what());
+    }
+    if (!written) {
         ShowEditMarks();
         return;
     }
-    const bool stored = locator != nullptr;
     obj.ResetForKind(obj.Kind());
     SetInsertMode(EDIT_INSERT);
     if (IsTextKind(obj.Kind()))
@@ -725,11 +728,6 @@ void TMapWindow::ShowEditMarks()
 }
 
 // <later: edit modes>
-void TMapWindow::HideRubberLines() {}
-void TMapWindow::ShowRubberLines() {}
-void TMapWindow::SetRubberAnchors(bool /*keepCursor*/) {}
-
-void TMapWindow::ClearMoveStarted() {}
 void TMapWindow::ShowSignPicker(int32_t /*selectCode*/) {}
 void TMapWindow::FreeSignPicker() {}
 

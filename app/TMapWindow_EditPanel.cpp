@@ -22,11 +22,3 @@ void TMapWindow::PanelShowHeightBox(bool visible)
     if (FEditPanel)
         FEditPanel->ShowHeightBox(visible);
 }
-
-// <later: editing panel>
-void TMapWindow::DeleteSelected() {}
-void TMapWindow::ShowAreaBalance() {}
-void TMapWindow::CopyObjectToLayer(bool /*askLayer*/) {}
-void TMapWindow::MoveObjectToLayer(bool /*askLayer*/) {}
-void TMapWindow::BuildLineContour(bool /*automatic*/) {}
-// </later: editing panel>

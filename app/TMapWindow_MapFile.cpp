@@ -402,6 +402,7 @@ void TMapWindow::UpdateRecentMenu()
 
 void TMapWindow::ShowMap(std::unique_ptr<TMap, OpenMapDeleter> map)
 {
+    ForgetMapObjects();
     FMap = std::move(map);
     FDropMapUnsaved = false;
     if (FFoundMarkers)
@@ -637,8 +638,6 @@ void TMapWindow::DrawFoundMarker(int kind, double x, double y)
 }
 
 // Filled by the editing, data-view, object-link and status work.
-void TMapWindow::DrawEditMarksAfterMapDraw(Canvas& /*canvas*/) {}
-void TMapWindow::DrawLinkMarksAfterMapDraw(Canvas& /*canvas*/) {}
 void TMapWindow::FollowCurrentLayerInEditor() {}
 void TMapWindow::ForgetTextEntryStyle() {}
 void TMapWindow::BindDataViewToCurrentLayer() {}

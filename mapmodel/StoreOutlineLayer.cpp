@@ -396,14 +396,14 @@ int StoreOutlineLayer::AddToStore(TEditObj& obj)
     return written;
 }
 
-void StoreOutlineLayer::AddObject(TEditObj& obj)
+bool StoreOutlineLayer::AddObject(TEditObj& obj)
 {
     RequireOpenForEdit();
     if (!StoreLayerSettings::HasStore(FSettings.StorageMode))
-        return;
+        return false;
     if (!FStore)
         throw Exception(NoStoreMessage());
-    AddToStore(obj);
+    return AddToStore(obj) > 0;
 }
 
 bool StoreOutlineLayer::BeginStoredEdit(const TEditObj& obj)
@@ -432,10 +432,10 @@ void StoreOutlineLayer::DeleteObject(TEditObj& obj)
     StoreChanged();
 }
 
-void StoreOutlineLayer::ReplaceObject(TEditObj& obj)
+bool StoreOutlineLayer::ReplaceObject(TEditObj& obj)
 {
     if (!BeginStoredEdit(obj) || !CheckStorable(obj))
-        return;
+        return false;
 
     TFindPolyData& locator = *obj.Locator();
     std::unique_ptr<TAMObject> original;
@@ -464,8 +464,11 @@ void StoreOutlineLayer::ReplaceObject(TEditObj& obj)
         putBack();
         throw;
     }
-    if (written == 0)
+    if (written == 0) {
         putBack();
+        return false;
+    }
+    return true;
 }
 
 void StoreOutlineLayer::UpdateObject(TEditObj& obj)

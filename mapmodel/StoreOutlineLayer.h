@@ -69,12 +69,16 @@ public:
     void EndFind() override {}
 
     // --- editing ---------------------------------------------------------
-    void AddObject(TEditObj& obj) override;
+    // False (nothing stored) in a storage mode without store, or when the
+    // store refused the object (the user told).
+    bool AddObject(TEditObj& obj) override;
     void DeleteObject(TEditObj& obj) override;
     // Within the one store: checks first that the store will take the new
     // version, deletes the old record, adds the new one and, when the add
     // still fails, puts the old record back (the locator follows it).
-    void ReplaceObject(TEditObj& obj) override;
+    // False when the old record stays: a mode without store, a refusal
+    // before the delete, or the add refused and the old record put back.
+    bool ReplaceObject(TEditObj& obj) override;
     void UpdateObject(TEditObj& obj) override;
 
     // --- finding -----------------------------------------------------------

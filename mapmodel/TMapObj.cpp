@@ -287,7 +287,7 @@ void TMapObj::LoadItemHeader(Stream&)
     throw EAbstractError("LoadItemHeader");
 }
 
-void TMapObj::AddObject(TEditObj&)
+bool TMapObj::AddObject(TEditObj&)
 {
     throw EAbstractError("AddObject");
 }
@@ -297,7 +297,7 @@ void TMapObj::DeleteObject(TEditObj&)
     throw EAbstractError("DeleteObject");
 }
 
-void TMapObj::ReplaceObject(TEditObj&)
+bool TMapObj::ReplaceObject(TEditObj&)
 {
     throw EAbstractError("ReplaceObject");
 }

@@ -107,9 +107,13 @@ public:
     virtual int32_t GetItemCount();
     virtual void SaveItemHeader(Stream& stream);
     virtual void LoadItemHeader(Stream& stream);
-    virtual void AddObject(TEditObj& obj);
+    // The add and the replace answer whether the object was stored: a
+    // layer may refuse without an exception (a storage mode without store,
+    // an object the store does not take), and the caller must then keep
+    // the object.
+    virtual bool AddObject(TEditObj& obj);
     virtual void DeleteObject(TEditObj& obj);
-    virtual void ReplaceObject(TEditObj& obj);
+    virtual bool ReplaceObject(TEditObj& obj);
     virtual bool IsVisibleInTree();
     virtual bool IsActiveInTree();
     virtual void AppendFile(const std::string& fileName);

@@ -223,19 +223,19 @@ TEditObjPtr TNoteLayer::FindByCode(int32_t objectCode)
 
 // --- editing -------------------------------------------------------------------
 
-void TNoteLayer::AddObject(TEditObj& obj)
+bool TNoteLayer::AddObject(TEditObj& obj)
 {
     ComputeNoteBox(obj);
     // Not open or without a store, the text layer's add gives the message.
-    if (EnsureStoreOpen() && FStore)
-        CheckStorable(obj);
-    TTextLayer::AddObject(obj);
+    if (EnsureStoreOpen() && FStore && !CheckStorable(obj))
+        return false;
+    return TTextLayer::AddObject(obj);
 }
 
-void TNoteLayer::ReplaceObject(TEditObj& obj)
+bool TNoteLayer::ReplaceObject(TEditObj& obj)
 {
     ComputeNoteBox(obj);
-    TTextLayer::ReplaceObject(obj);
+    return TTextLayer::ReplaceObject(obj);
 }
 
 void TNoteLayer::ComputeNoteBox(TEditObj& obj) const

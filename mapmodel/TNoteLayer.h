@@ -69,9 +69,9 @@ public:
 
     // The text layer's checks and messages; the note's box is laid out
     // (ComputeNoteBox) and stored with it.
-    void AddObject(TEditObj& obj) override;
+    bool AddObject(TEditObj& obj) override;
     // As the text layer's, the new version's box laid out first.
-    void ReplaceObject(TEditObj& obj) override;
+    bool ReplaceObject(TEditObj& obj) override;
 
     // Generates one note per object of the source layer (contour or line
     // layer; nothing for other kinds or without a source layer): with

@@ -504,10 +504,12 @@ void TDMMapView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (Drawing())
         return;
-    if (event->button() != Qt::RightButton || !FPanning)
-        return;
     const QPoint p = event->position().toPoint();
     const Qt::KeyboardModifiers shift = event->modifiers();
+    if (OnMapMouseUp)
+        OnMapMouseUp(this, event->button(), TPoint{p.x(), p.y()}, shift);
+    if (event->button() != Qt::RightButton || !FPanning)
+        return;
     FPanning = false;
     const bool autoRedraw = AutoRedraw();
     SetAutoRedraw(false);

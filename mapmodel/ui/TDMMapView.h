@@ -54,6 +54,9 @@ public:
     using TMapMouseDown = std::function<void(TDMMapView* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                                              double x, double y)>;
     using TMapMouseMove = std::function<void(TDMMapView* sender, Qt::KeyboardModifiers shift, double x, double y)>;
+    // The release pixel on the view, before the view's own pan.
+    using TMapMouseUp =
+        std::function<void(TDMMapView* sender, Qt::MouseButton button, TPoint at, Qt::KeyboardModifiers shift)>;
 
     TMapDrawEvent OnMapDraw;
     TScaleChangeEvent OnScaleChange;
@@ -64,6 +67,7 @@ public:
     TMapMouseDown OnMapMouseDown;
     TMapMouseDown OnMapDblClick;
     TMapMouseMove OnMapMouseMove;
+    TMapMouseUp OnMapMouseUp;
     // Draws over the map picture each time the view is painted, after the
     // rubber bands, in device pixels; the map window's edit marks. What it
     // draws is not kept: the next paint asks again.

@@ -214,8 +214,16 @@ class RecordingLayer : public TMapLayer {
 public:
     RecordingLayer(TMapObj* owner, uint8_t itemType) : TMapLayer(owner) { SetItemType(itemType); }
 
-    void AddObject(TEditObj& obj) override { Stored.push_back(obj.Count()); }
-    void ReplaceObject(TEditObj& obj) override { Stored.push_back(obj.Count()); }
+    bool AddObject(TEditObj& obj) override
+    {
+        Stored.push_back(obj.Count());
+        return true;
+    }
+    bool ReplaceObject(TEditObj& obj) override
+    {
+        Stored.push_back(obj.Count());
+        return true;
+    }
 
     std::vector<int> Stored;
 };

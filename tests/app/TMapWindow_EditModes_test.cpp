@@ -47,18 +47,19 @@ public:
         SetName(name);
     }
 
-    void AddObject(TEditObj& obj) override { Record("add", obj); }
-    void ReplaceObject(TEditObj& obj) override { Record("replace", obj); }
+    bool AddObject(TEditObj& obj) override { return Record("add", obj); }
+    bool ReplaceObject(TEditObj& obj) override { return Record("replace", obj); }
 
     std::vector<Stored> Calls;
     bool Fail = false;
 
 private:
-    void Record(const char* call, const TEditObj& obj)
+    bool Record(const char* call, const TEditObj& obj)
     {
         if (Fail)
             throw Exception("Ошибка записи слоя");
         Calls.push_back({call, obj.Kind(), obj.Count()});
+        return true;
     }
 };
 
@@ -485,6 +486,7 @@ TEST_F(EditModes, ANewSignGoesIntoASignLayerActiveInTheTreeEvenWhenHidden)
 
     // One that is not active asks the chooser; nothing picked, nothing stored.
     signs->SetActive(false);
+    Window->OnChooseLayer = [](uint8_t) -> TMapObj* { return nullptr; };
     Window->FinishInput();
     EXPECT_EQ(signs->Calls.size(), 1u);
 }

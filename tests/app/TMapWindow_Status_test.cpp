@@ -46,8 +46,16 @@ public:
         SetItemType(itemType);
     }
     int32_t GetLayerStyleCode() override { return FStyleCode; }
-    void AddObject(TEditObj& obj) override { StoredCardHidden.push_back(obj.GetCardHidden()); }
-    void ReplaceObject(TEditObj& obj) override { StoredCardHidden.push_back(obj.GetCardHidden()); }
+    bool AddObject(TEditObj& obj) override
+    {
+        StoredCardHidden.push_back(obj.GetCardHidden());
+        return true;
+    }
+    bool ReplaceObject(TEditObj& obj) override
+    {
+        StoredCardHidden.push_back(obj.GetCardHidden());
+        return true;
+    }
     std::vector<bool> StoredCardHidden;
 
 private:

@@ -1,0 +1,147 @@
+// The program started on the demo, a building moved into the parcels layer
+// through the layer chooser as the user does it, the map closed, and both
+// stores read back from the files.
+
+#include "samples/DemoMapWriter.h"
+
+#include "app/ProgramMain.h"
+#include "app/TMapWindow.h"
+#include "foundation/StyleLibrary.h"
+#include "foundation/TFileStyle.h"
+#include "foundation/TStyleFiles.h"
+#include "mapmodel/MapSwitches.h"
+#include "mapmodel/TCADPolyLayer.h"
+#include "mapmodel/TDBSetList.h"
+#include "mapmodel/TEditObj.h"
+#include "mapmodel/TMap.h"
+#include "mapmodel/TableFieldValue.h"
+#include "mapmodel/ui/TDMMapView.h"
+#include "tests/app/MapWindowTestSupport.h"
+#include "tests/app/UsersTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tools/TLayerSetup.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Points = std::vector<std::pair<long, long>>;
+
+// Hundredths, as the store keeps them.
+Points PointsOf(const TEditObj& obj)
+{
+    Points points;
+    for (int i = 0; i < obj.Count(); ++i)
+        points.emplace_back(std::lround(obj.GetX(i) * 100), std::lround(obj.GetY(i) * 100));
+    return points;
+}
+
+std::vector<Points> Content(TMapObj* element)
+{
+    auto* layer = dynamic_cast<TCADPolyLayer*>(element);
+    std::vector<Points> objects;
+    if (!layer)
+        return objects;
+    for (TEditObjPtr obj = layer->FindFirstObject(); obj; obj = layer->FindNextObject())
+        objects.push_back(PointsOf(*obj));
+    return objects;
+}
+
+int CountOf(const std::vector<Points>& objects, const Points& points)
+{
+    int n = 0;
+    for (const Points& p : objects)
+        n += p == points;
+    return n;
+}
+
+TEST(DemoObjectOps, AMovedBuildingIsInTheParcelsStoreAndGoneFromItsOwnAfterReopening)
+{
+    MapSwitches saved = Switches();
+    TempDir dir;
+    const DemoFiles files = WriteDemoMap(dir.File("demo"));
+    TempDir program;
+    SetProgramFileName(program.File("vorlan"));
+    WriteDemoSettings(files, program.File("vorlan.ini"));
+    RecordingUi ui;
+    ScriptedLogOn dialog({{DEMO_LOGIN, DEMO_PASSWORD}});
+
+    Points moved;
+    int chooserShown = 0;
+    bool closed = false;
+    ProgramSteps steps;
+    steps.ServerName = "vorlan-demo-objectops-test-" + std::to_string(QCoreApplication::applicationPid());
+    steps.MessageLoop = [&](TMapWindow& window) {
+        window.resize(900, 700);
+        window.show();
+        window.FormActivate();
+        ASSERT_NE(window.Map(), nullptr);
+        auto* buildings = dynamic_cast<TCADPolyLayer*>(window.Map()->FindByName("Здания"));
+        TMapObj* parcels = window.Map()->FindByName("Участки");
+        ASSERT_NE(buildings, nullptr);
+        ASSERT_NE(parcels, nullptr);
+
+        // The first building, under edit as a pick puts it.
+        TEditObjPtr building = buildings->FindFirstObject();
+        ASSERT_NE(building, nullptr);
+        moved = PointsOf(*building);
+        building->SetView(window.DMMapView);
+        window.SetEditObj(std::move(building));
+
+        // The user picks the parcels layer in the chooser and confirms.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* chooser = dynamic_cast<TLayerSetup*>(QApplication::activeModalWidget())) {
+                ++chooserShown;
+                if (chooser->SelectElement(parcels))
+                    chooser->btOK->click();
+                else
+                    chooser->BitBtn2->click();
+            }
+        });
+        answer.start(5);
+        window.MoveObjectToLayer(false);
+        answer.stop();
+        window.WaitForDrawEnd();
+        closed = window.CloseMap();
+    };
+    RunProgram(steps);
+    ReleaseProgramState();
+    StyleFiles().Clear();
+    for (const RecordingUi::Message& m : ui.Messages)
+        ADD_FAILURE() << m.Text;
+    EXPECT_EQ(chooserShown, 1);
+    EXPECT_TRUE(closed);
+    ASSERT_FALSE(moved.empty());
+
+    // The map read back as the program opens it.
+    TDBSetList registry;
+    TFileStyle simpleStyles;
+    Switches().TableSets = &registry;
+    simpleStyles.LoadFromFile(files.SimpleStyles);
+    Switches().SimpleStyleFile = &simpleStyles;
+    {
+        TMap map;
+        map.LoadFromFile(files.Map);
+        const std::vector<Points> buildings = Content(map.FindByName("Здания"));
+        const std::vector<Points> parcels = Content(map.FindByName("Участки"));
+        EXPECT_EQ(buildings.size(), size_t(DEMO_BUILDINGS - 1));
+        EXPECT_EQ(CountOf(buildings, moved), 0);
+        EXPECT_EQ(parcels.size(), size_t(DEMO_PARCELS + 1));
+        EXPECT_EQ(CountOf(parcels, moved), 1);
+    }
+    Switches() = saved;
+    ClearTableFieldCache();
+}
+
+} // namespace
