@@ -4,10 +4,13 @@
 
 #include "app/MUser.h"
 #include "app/ProgramGlobals.h"
+#include "app/TMapWindow.h"
 #include "app/TVorlanCfg.h"
 #include "app/UsersFile.h"
 #include "database/LoadDatabaseGroups.h"
 #include "foundation/Palette.h"
+#include "mapmodel/TMap.h"
+#include "mapmodel/ui/TDMMapView.h"
 #include "platform/ProgramFolder.h"
 
 #include <memory>
@@ -35,4 +38,16 @@ inline void ReleaseProgramState()
     FreeDatabaseGroups();
     SetProgramPalette(nullptr);
     SetProgramFileName("");
+}
+
+// A created main window (the program file `programFile`) showing a new
+// empty map in a view of 400 × 300 pixels.
+inline std::unique_ptr<TMapWindow> WindowOnEmptyMap(const std::string& programFile)
+{
+    SetProgramFileName(programFile);
+    auto window = std::make_unique<TMapWindow>();
+    window->FormCreate();
+    window->DMMapView->resize(400, 300);
+    window->ShowMap(std::unique_ptr<TMap, OpenMapDeleter>(new TMap()));
+    return window;
 }

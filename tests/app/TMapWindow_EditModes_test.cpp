@@ -15,6 +15,7 @@
 #include "mapmodel/ui/TDMMapView.h"
 #include "platform/Exception.h"
 #include "platform/ProgramFolder.h"
+#include "tests/app/MapWindowTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
@@ -67,11 +68,7 @@ class EditModes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetProgramFileName(Dir.File("vorlan"));
-        Window = std::make_unique<TMapWindow>();
-        Window->FormCreate();
-        Window->DMMapView->resize(400, 300);
-        Window->ShowMap(std::unique_ptr<TMap, OpenMapDeleter>(new TMap()));
+        Window = WindowOnEmptyMap(Dir.File("vorlan"));
         Contours = AddLayer(IT_CONTOUR, "Здания");
         Lines = AddLayer(IT_LINE, "Заборы");
         Window->Map()->SetCurrentLayer(Contours);

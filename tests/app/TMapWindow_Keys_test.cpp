@@ -48,12 +48,8 @@ class KeysWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetProgramFileName(Dir.File("vorlan"));
-        Window = std::make_unique<TMapWindow>();
-        Window->FormCreate();
-        Window->DMMapView->resize(400, 300);
+        Window = WindowOnEmptyMap(Dir.File("vorlan"));
         Window->winId(); // the platform window that the keys arrive at
-        Window->ShowMap(std::unique_ptr<TMap, OpenMapDeleter>(new TMap()));
         auto layer = std::make_unique<TMapLayer>(Window->Map());
         layer->SetItemType(IT_CONTOUR);
         layer->SetName("Здания");

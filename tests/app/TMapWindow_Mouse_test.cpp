@@ -119,11 +119,7 @@ class MouseInput : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetProgramFileName(Dir.File("vorlan"));
-        Window = std::make_unique<TMapWindow>();
-        Window->FormCreate();
-        View()->resize(400, 300);
-        Window->ShowMap(std::unique_ptr<TMap, OpenMapDeleter>(new TMap()));
+        Window = WindowOnEmptyMap(Dir.File("vorlan"));
         View()->SetScale(1);
         View()->SetCenter(1000, 1000);
         auto layer = std::make_unique<ShapesLayer>(Window->Map(), IT_CONTOUR);

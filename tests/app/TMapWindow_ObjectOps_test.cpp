@@ -73,11 +73,7 @@ class ObjectOps : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetProgramFileName(Dir.File("vorlan"));
-        Window = std::make_unique<TMapWindow>();
-        Window->FormCreate();
-        Window->DMMapView->resize(400, 300);
-        Window->ShowMap(std::unique_ptr<TMap, OpenMapDeleter>(new TMap()));
+        Window = WindowOnEmptyMap(Dir.File("vorlan"));
         LogOnTestUser(Dir.File("users.bin"), 1);
         SetAccessMask(1);
         Houses = AddLayer<TCADPolyLayer>("Здания", "houses");
