@@ -11,8 +11,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,20 +139,6 @@ TEST(CardRender, EndMarksOfEveryKind)
 TEST(CardRender, SheetMatchesTheReference)
 {
     QImage actual = DrawSheet();
-    const std::string expectedFile = std::string(VORLAN_TEST_DATA_DIR) + "/expected/card_elements.png";
-    if (std::getenv("VORLAN_UPDATE_EXPECTED"))
-        actual.save(QString::fromStdString(expectedFile));
-    QImage expected(QString::fromStdString(expectedFile));
-    ASSERT_FALSE(expected.isNull()) << expectedFile;
-    expected = expected.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(expected.size(), actual.size());
-    QImage diff;
     // Edges of slanted strokes may move by a pixel between raster builds.
-    int different = CountDifferent(actual, expected, 32, diff);
-    if (different > 60) {
-        auto out = std::filesystem::temp_directory_path();
-        actual.save(QString::fromStdString((out / "card_elements_result.png").string()));
-        diff.save(QString::fromStdString((out / "card_elements_result_diff.png").string()));
-        ADD_FAILURE() << different << " pixels differ; result and diff saved in " << out;
-    }
+    ExpectMatchesReference(actual, std::string(VORLAN_TEST_DATA_DIR) + "/expected/card_elements.png", 32, 60);
 }

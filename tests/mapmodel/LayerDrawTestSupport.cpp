@@ -193,15 +193,9 @@ void LayerDrawTest::Link(TMapLayer& layer)
 
 TMapDrawParams LayerDrawTest::Params(Canvas* dc, int pass) const
 {
-    TMapDrawParams p;
-    p.DC = dc;
-    p.Frame = TRectDouble{100, 0, 100, 0};
-    p.x2 = 200;
-    p.y2 = 200;
-    p.ViewScale = ViewScale;
+    TMapDrawParams p = SquareViewParams(dc, ViewScale, pass);
     p.PixelsPerInchX = 96;
     p.PixelsPerInchY = 96;
-    p.Pass = pass;
     return p;
 }
 

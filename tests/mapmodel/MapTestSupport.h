@@ -7,12 +7,29 @@
 #include "mapmodel/MapItemFactory.h"
 #include "mapmodel/MapSwitches.h"
 #include "mapmodel/TMap.h"
+#include "mapmodel/TMapDrawParams.h"
 #include "mapmodel/TMapLayer.h"
 
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+class Canvas;
+
+// The draw request of the layer render tests: map units 0..100 in X and Y
+// on a 200 × 200 device.
+inline TMapDrawParams SquareViewParams(Canvas* dc, double viewScale, int pass)
+{
+    TMapDrawParams p;
+    p.DC = dc;
+    p.Frame = TRectDouble{100, 0, 100, 0};
+    p.x2 = 200;
+    p.y2 = 200;
+    p.ViewScale = viewScale;
+    p.Pass = pass;
+    return p;
+}
 
 class TTestContourLayer : public TMapLayer {
 public:

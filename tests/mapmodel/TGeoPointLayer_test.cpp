@@ -6,6 +6,8 @@
 #include "platform/MemoryStream.h"
 #include "platform/QtCanvas.h"
 #include "platform/RecordingCanvas.h"
+#include "tests/mapmodel/MapTestSupport.h"
+#include "tests/support/ImageCompare.h"
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
@@ -13,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,16 +41,7 @@ struct LayerFixture {
 
 TMapDrawParams Params(Canvas& dc, int pass = 0)
 {
-    TMapDrawParams p;
-    p.DC = &dc;
-    p.Frame = TRectDouble{100, 0, 100, 0};
-    p.x1 = 0;
-    p.y1 = 0;
-    p.x2 = 200;
-    p.y2 = 200;
-    p.ViewScale = 500;
-    p.Pass = pass;
-    return p;
+    return SquareViewParams(&dc, 500, pass);
 }
 
 } // namespace
@@ -288,25 +279,6 @@ TEST(TGeoPointLayer, RendersMarkersAndNames)
                 ++ink;
     EXPECT_GT(ink, 5);
 
-    const std::string expectedFile = std::string(VORLAN_TEST_DATA_DIR) + "/expected/geopoint_layer.png";
-    if (std::getenv("VORLAN_UPDATE_EXPECTED"))
-        image.save(QString::fromStdString(expectedFile));
-    QImage expected(QString::fromStdString(expectedFile));
-    ASSERT_FALSE(expected.isNull()) << expectedFile;
-    expected = expected.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(expected.size(), image.size());
-    int different = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            QRgb a = image.pixel(x, y), b = expected.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > 48 || std::abs(qGreen(a) - qGreen(b)) > 48 ||
-                std::abs(qBlue(a) - qBlue(b)) > 48)
-                ++different;
-        }
     // Text antialiasing may differ a little between font builds.
-    if (different > 30) {
-        auto out = std::filesystem::temp_directory_path() / "geopoint_layer_result.png";
-        image.save(QString::fromStdString(out.string()));
-        ADD_FAILURE() << different << " pixels differ; result saved as " << out;
-    }
+    ExpectMatchesReference(image, std::string(VORLAN_TEST_DATA_DIR) + "/expected/geopoint_layer.png", 48, 30);
 }

@@ -12,6 +12,7 @@
 #include "platform/MemoryStream.h"
 #include "platform/QtCanvas.h"
 #include "platform/RecordingCanvas.h"
+#include "tests/mapmodel/MapTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
@@ -52,14 +53,7 @@ struct LayerFixture {
 
 TMapDrawParams Params(Canvas& dc, int pass = 0)
 {
-    TMapDrawParams p;
-    p.DC = &dc;
-    p.Frame = TRectDouble{100, 0, 100, 0};
-    p.x2 = 200;
-    p.y2 = 200;
-    p.ViewScale = 500;
-    p.Pass = pass;
-    return p;
+    return SquareViewParams(&dc, 500, pass);
 }
 
 } // namespace

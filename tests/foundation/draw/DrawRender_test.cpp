@@ -14,8 +14,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <vector>
@@ -109,20 +107,7 @@ TEST(DrawRender, RotatedTextReadsUpwardsFromItsBaseline)
 TEST(DrawRender, PictureMatchesTheReference)
 {
     QImage actual = DrawStyledPicture();
-    const std::string expectedFile = std::string(VORLAN_TEST_DATA_DIR) + "/expected/styled_polygon_rotated_text.png";
-    if (std::getenv("VORLAN_UPDATE_EXPECTED"))
-        actual.save(QString::fromStdString(expectedFile));
-    QImage expected(QString::fromStdString(expectedFile));
-    ASSERT_FALSE(expected.isNull()) << expectedFile;
-    expected = expected.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(expected.size(), actual.size());
-    QImage diff;
     // Text antialiasing may differ a little between font builds.
-    int different = CountDifferent(actual, expected, 48, diff);
-    if (different > 40) {
-        auto out = std::filesystem::temp_directory_path();
-        actual.save(QString::fromStdString((out / "styled_polygon_rotated_text_result.png").string()));
-        diff.save(QString::fromStdString((out / "styled_polygon_rotated_text_result_diff.png").string()));
-        ADD_FAILURE() << different << " pixels differ; result and diff saved in " << out;
-    }
+    ExpectMatchesReference(actual, std::string(VORLAN_TEST_DATA_DIR) + "/expected/styled_polygon_rotated_text.png", 48,
+                           40);
 }
