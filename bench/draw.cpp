@@ -5,19 +5,19 @@
 // QPainter polygons and polylines through the same screen points (the
 // floor for our stack, its points prepared before the clock starts).
 
-#include "foundation/TCINorm.h"
-#include "foundation/TFSContur.h"
-#include "foundation/TFSLine.h"
-#include "foundation/TFSSymContur.h"
-#include "foundation/TFSSymbolLine.h"
-#include "foundation/TLINormLine.h"
-#include "foundation/TStyleFile.h"
-#include "mapmodel/TCADLineLayer.h"
-#include "mapmodel/TCADPolyLayer.h"
-#include "mapmodel/TMap.h"
-#include "mapmodel/TMapDrawParams.h"
-#include "mapmodel/TTalvLayer.h"
-#include "platform/QtCanvas.h"
+#include "foundation/styleitems/TCINorm.h"
+#include "foundation/styleitems/TLINormLine.h"
+#include "foundation/styles/TFSContur.h"
+#include "foundation/styles/TFSLine.h"
+#include "foundation/styles/TFSSymContur.h"
+#include "foundation/styles/TFSSymbolLine.h"
+#include "foundation/styles/TStyleFile.h"
+#include "mapmodel/layers/TCADLineLayer.h"
+#include "mapmodel/layers/TCADPolyLayer.h"
+#include "mapmodel/map/TMap.h"
+#include "mapmodel/map/TMapDrawParams.h"
+#include "mapmodel/store/TTalvLayer.h"
+#include "platform/canvas/QtCanvas.h"
 
 #include <QGuiApplication>
 #include <QImage>

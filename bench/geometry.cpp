@@ -2,9 +2,9 @@
 // polygon intersection on pairs of star-shaped rings (quadratic in the
 // vertex counts). Coordinates are survey-sized: millions of metres north.
 
-#include "foundation/PolylineOperations.h"
-#include "foundation/TListPoints.h"
-#include "foundation/TLnPoints.h"
+#include "foundation/geometry/PolylineOperations.h"
+#include "foundation/geometry/TListPoints.h"
+#include "foundation/geometry/TLnPoints.h"
 
 #include <benchmark/benchmark.h>
 

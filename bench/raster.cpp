@@ -9,12 +9,12 @@
 // decoded per second (each image drawn is unpacked and decoded every frame;
 // the caches hold the stored bytes only).
 
-#include "foundation/TBlockRastrList.h"
-#include "foundation/TFileCacheSystem.h"
-#include "foundation/TFileHandleList.h"
-#include "mapmodel/TMapDrawParams.h"
-#include "mapmodel/TRastrLayer.h"
-#include "platform/QtCanvas.h"
+#include "foundation/cache/TBlockRastrList.h"
+#include "foundation/cache/TFileCacheSystem.h"
+#include "foundation/cache/TFileHandleList.h"
+#include "mapmodel/map/TMapDrawParams.h"
+#include "mapmodel/raster/TRastrLayer.h"
+#include "platform/canvas/QtCanvas.h"
 #include "samples/RasterSheetGenerator.h"
 
 #include <QGuiApplication>

@@ -6,10 +6,10 @@
 // The outlines are small rings spread over a 10 x 10 km survey map (X about
 // 6.1e6 m north), so the blocks fill and split as a real layer's do.
 
-#include "mapmodel/StoreRecords.h"
-#include "mapmodel/TAMObject.h"
-#include "mapmodel/TTalvLayer.h"
-#include "platform/FileSystem.h"
+#include "mapmodel/store/StoreRecords.h"
+#include "mapmodel/store/TAMObject.h"
+#include "mapmodel/store/TTalvLayer.h"
+#include "platform/files/FileSystem.h"
 
 #include <benchmark/benchmark.h>
 

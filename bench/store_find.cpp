@@ -6,11 +6,11 @@
 // store's own splitting leaves them, because a million single adds would
 // rewrite the directory a million times before the first search.
 
-#include "mapmodel/MapSwitches.h"
-#include "mapmodel/StoreRecords.h"
-#include "mapmodel/TAMObject.h"
-#include "mapmodel/TTalvLayer.h"
-#include "platform/FileStream.h"
+#include "mapmodel/map/MapSwitches.h"
+#include "mapmodel/store/StoreRecords.h"
+#include "mapmodel/store/TAMObject.h"
+#include "mapmodel/store/TTalvLayer.h"
+#include "platform/files/FileStream.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,24 +9,24 @@
 // second), and one 1,000-vertex parcel filling the view at 1:500 tiled
 // with a sign (milliseconds per fill).
 
-#include "foundation/DrawHelpers.h"
-#include "foundation/KeptStyleVariant.h"
-#include "foundation/TCISymbol.h"
-#include "foundation/TDrawInfo.h"
-#include "foundation/TFSContur.h"
-#include "foundation/TFSLine.h"
-#include "foundation/TFSSymContur.h"
-#include "foundation/TFSSymbolLine.h"
-#include "foundation/TLIDashLine.h"
-#include "foundation/TLinePoints.h"
-#include "foundation/TFSPoint.h"
-#include "foundation/TFSSymbol.h"
-#include "foundation/TPIEllipse.h"
-#include "foundation/TPILine.h"
-#include "foundation/TPIPolygon.h"
-#include "foundation/TStyleFile.h"
+#include "foundation/drawing/DrawHelpers.h"
+#include "foundation/drawing/TDrawInfo.h"
+#include "foundation/geometry/TLinePoints.h"
+#include "foundation/styleitems/TCISymbol.h"
+#include "foundation/styleitems/TLIDashLine.h"
+#include "foundation/styleitems/TPIEllipse.h"
+#include "foundation/styleitems/TPILine.h"
+#include "foundation/styleitems/TPIPolygon.h"
+#include "foundation/styles/KeptStyleVariant.h"
+#include "foundation/styles/TFSContur.h"
+#include "foundation/styles/TFSLine.h"
+#include "foundation/styles/TFSPoint.h"
+#include "foundation/styles/TFSSymContur.h"
+#include "foundation/styles/TFSSymbol.h"
+#include "foundation/styles/TFSSymbolLine.h"
+#include "foundation/styles/TStyleFile.h"
 
-#include "platform/QtCanvas.h"
+#include "platform/canvas/QtCanvas.h"
 
 #include <QGuiApplication>
 #include <QImage>

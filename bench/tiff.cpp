@@ -2,7 +2,7 @@
 // LZW, in MB of picture data per second, beside libtiff's tiffcp copying the
 // same file (which reads and writes it) in the same run.
 
-#include "mapmodel/TTIFFBitMap.h"
+#include "mapmodel/raster/TTIFFBitMap.h"
 
 #include <QImage>
 

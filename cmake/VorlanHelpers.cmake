@@ -14,7 +14,8 @@ function(add_folder_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest vorlan_testsupport)
   target_compile_definitions(${name} PRIVATE
     VORLAN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
-    VORLAN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+    VORLAN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    VORLAN_CHECKS_DIR="${PROJECT_SOURCE_DIR}/tests/checks")
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     DISCOVERY_TIMEOUT 60)

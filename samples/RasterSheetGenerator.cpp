@@ -1,10 +1,10 @@
 #include "samples/RasterSheetGenerator.h"
 
-#include "mapmodel/TLZWCompress.h"
-#include "mapmodel/TRastr.h"
-#include "mapmodel/TRastrBlockRec.h"
-#include "platform/FileStream.h"
-#include "platform/MemoryStream.h"
+#include "mapmodel/raster/TLZWCompress.h"
+#include "mapmodel/raster/TRastr.h"
+#include "mapmodel/raster/TRastrBlockRec.h"
+#include "platform/files/FileStream.h"
+#include "platform/files/MemoryStream.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 // scanning tools), so this writer follows the stored layout: 27 block
 // records, then the blocks, raw or packed with the program's own LZW coder.
 
-#include "platform/DateTime.h"
+#include "platform/core/DateTime.h"
 
 #include <cstdint>
 #include <functional>

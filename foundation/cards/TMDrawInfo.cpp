@@ -1,6 +1,6 @@
-#include "foundation/TMDrawInfo.h"
+#include "foundation/cards/TMDrawInfo.h"
 
-#include "foundation/DrawHelpers.h"
+#include "foundation/drawing/DrawHelpers.h"
 
 TMDrawInfo::TMDrawInfo() : PixelsPerMM(ScreenPixelsPerInch() / 25.4)
 {

@@ -1,10 +1,10 @@
 #include "foundation/ui/ColorSwatch.h"
 
-#include "foundation/Palette.h"
+#include "foundation/drawing/Palette.h"
 #include "foundation/ui/TColorSelect.h"
 
-#include "platform/CanvasConstants.h"
-#include "platform/QtCanvas.h"
+#include "platform/canvas/CanvasConstants.h"
+#include "platform/canvas/QtCanvas.h"
 
 #include <QPainter>
 #include <QWidget>

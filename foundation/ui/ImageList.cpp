@@ -1,4 +1,4 @@
-#include "ImageList.h"
+#include "foundation/ui/ImageList.h"
 
 int ImageList::Add(const QPixmap& image)
 {

@@ -1,6 +1,6 @@
-#include "StatusProgressSink.h"
+#include "foundation/ui/StatusProgressSink.h"
 
-#include "TStatusForm.h"
+#include "foundation/ui/TStatusForm.h"
 
 StatusProgressSink::StatusProgressSink() = default;
 StatusProgressSink::~StatusProgressSink() = default;

@@ -3,7 +3,7 @@
 // makes and shows a TStatusForm, End hides and frees it, and the abort
 // request is StatusAbortFlag.
 
-#include "platform/UiHooks.h"
+#include "platform/core/UiHooks.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "TColorGrid256.h"
+#include "foundation/ui/TColorGrid256.h"
 
-#include "platform/CanvasColors.h"
-#include "platform/CanvasConstants.h"
+#include "platform/canvas/CanvasColors.h"
+#include "platform/canvas/CanvasConstants.h"
 
 #include <QMouseEvent>
 #include <QPainter>

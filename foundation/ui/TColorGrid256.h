@@ -4,7 +4,7 @@
 // bars. One cell is selected; a click selects the cell under the mouse and
 // then runs OnClick.
 
-#include "platform/ColorPalette.h"
+#include "platform/canvas/ColorPalette.h"
 
 #include <QWidget>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "TColorSelect.h"
+#include "foundation/ui/TColorSelect.h"
 
 #include "ui_TColorSelect.h"
 
-#include "platform/CanvasColors.h"
+#include "platform/canvas/CanvasColors.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 // The caller gives the palette and the colour, runs the dialog and reads
 // CurrentColor after "Ok". Layout: forms/TColorSelect.ui.
 
-#include "platform/ColorPalette.h"
+#include "platform/canvas/ColorPalette.h"
 
 #include <QDialog>
 #include <cstdint>

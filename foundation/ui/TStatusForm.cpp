@@ -1,4 +1,4 @@
-#include "TStatusForm.h"
+#include "foundation/ui/TStatusForm.h"
 
 #include "ui_TStatusForm.h"
 

@@ -1,4 +1,4 @@
-#include "TdmImages.h"
+#include "foundation/ui/TdmImages.h"
 
 #include <QCoreApplication>
 #include <QLabel>

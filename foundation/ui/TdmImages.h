@@ -5,7 +5,7 @@
 // 4 neither) are drawn here in code; the other lists are filled by the
 // windows that own their images.
 
-#include "ImageList.h"
+#include "foundation/ui/ImageList.h"
 
 class QLabel;
 

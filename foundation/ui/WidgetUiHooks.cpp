@@ -1,6 +1,6 @@
-#include "WidgetUiHooks.h"
+#include "foundation/ui/WidgetUiHooks.h"
 
-#include "StatusProgressSink.h"
+#include "foundation/ui/StatusProgressSink.h"
 
 #include <QApplication>
 #include <QMessageBox>

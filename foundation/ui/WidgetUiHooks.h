@@ -6,6 +6,6 @@
 // calls it once at start-up, after the QApplication exists; returns the
 // hooks it replaced.
 
-#include "platform/UiHooks.h"
+#include "platform/core/UiHooks.h"
 
 UiHooks InstallWidgetUiHooks();

@@ -1,8 +1,8 @@
 #include "mapmodel/ui/TDMMapView.h"
 
-#include "platform/CanvasBrush.h"
-#include "platform/CanvasPen.h"
-#include "platform/QtCanvas.h"
+#include "platform/canvas/CanvasBrush.h"
+#include "platform/canvas/CanvasPen.h"
+#include "platform/canvas/QtCanvas.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -21,13 +21,13 @@
 // map still goes through the buffer, but every paint redraws the exposed
 // rectangle (while AutoRedraw) instead of keeping the buffer between paints.
 
-#include "foundation/TRectDouble.h"
-#include "mapmodel/MapViewState.h"
-#include "mapmodel/TMinMax.h"
-#include "platform/CanvasConstants.h"
-#include "platform/ColorPalette.h"
-#include "platform/TPoint.h"
-#include "platform/TSize.h"
+#include "foundation/geometry/TRectDouble.h"
+#include "mapmodel/map/MapViewState.h"
+#include "mapmodel/map/TMinMax.h"
+#include "platform/canvas/CanvasConstants.h"
+#include "platform/canvas/ColorPalette.h"
+#include "platform/canvas/TPoint.h"
+#include "platform/canvas/TSize.h"
 
 #include <QImage>
 #include <QLabel>

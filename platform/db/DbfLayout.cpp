@@ -1,6 +1,6 @@
 #include "platform/db/DbfLayout.h"
 
-#include "platform/Stream.h"
+#include "platform/files/Stream.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "platform/db/ParadoxFormat.h"
 
-#include "platform/FileStream.h"
 #include "platform/db/Table.h"
+#include "platform/files/FileStream.h"
 
 #include <algorithm>
 #include <bit>

@@ -13,8 +13,8 @@
 // reals have every bit turned over), so that byte order is value order; a
 // value of all zero bytes is empty (null). Header numbers are little-endian.
 
-#include "platform/CodePage.h"
-#include "platform/Stream.h"
+#include "platform/core/CodePage.h"
+#include "platform/files/Stream.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "platform/db/ParadoxFormat.h"
 
-#include "platform/FileStream.h"
 #include "platform/db/Table.h"
+#include "platform/files/FileStream.h"
 
 #include <algorithm>
 #include <vector>

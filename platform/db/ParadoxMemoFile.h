@@ -11,7 +11,7 @@
 // Owned by the ParadoxTable that opened it. Blobs are added at the end of
 // the file; the space of a replaced blob is not reused.
 
-#include "platform/Stream.h"
+#include "platform/files/Stream.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "platform/db/ParadoxTable.h"
 
-#include "platform/CodePage.h"
-#include "platform/DateTime.h"
-#include "platform/FileStream.h"
-#include "platform/FileSystem.h"
-#include "platform/Path.h"
-#include "platform/TextUtils.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/TextUtils.h"
+#include "platform/files/FileStream.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/Path.h"
 
 #include <algorithm>
 #include <charconv>

@@ -30,9 +30,9 @@
 // set as values: a text form of a time stamp holds whole seconds only, and
 // a scan over many records should not go through texts.
 
+#include "platform/core/DateTime.h"
 #include "platform/db/ParadoxFormat.h"
 #include "platform/db/ParadoxMemoFile.h"
-#include "platform/DateTime.h"
 #include "platform/db/Table.h"
 
 #include <map>

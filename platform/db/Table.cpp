@@ -1,6 +1,6 @@
 #include "platform/db/Table.h"
 
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 int Table::FieldIndex(const std::string& name) const
 {

@@ -38,7 +38,7 @@
 // Record numbers are 1-based positions in the table's order. A closed table
 // raises ETableError from every record operation.
 
-#include "platform/Exception.h"
+#include "platform/core/Exception.h"
 
 #include <cstdint>
 #include <string>

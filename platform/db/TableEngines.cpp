@@ -3,8 +3,8 @@
 #include "platform/db/DbfTable.h"
 #include "platform/db/ParadoxTable.h"
 
-#include "platform/CodePage.h"
-#include "platform/Path.h"
+#include "platform/core/CodePage.h"
+#include "platform/files/Path.h"
 
 TableEngine TableEngineFor(const std::string& fileName)
 {

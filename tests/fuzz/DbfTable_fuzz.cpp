@@ -1,5 +1,5 @@
-#include "platform/FileSystem.h"
 #include "platform/db/DbfTable.h"
+#include "platform/files/FileSystem.h"
 #include "tests/fuzz/FuzzInputFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -2,7 +2,7 @@
 // For readers that open their files by name (the table engines): each input
 // is written to a file of this process in /tmp with the reader's extension.
 
-#include "platform/FileStream.h"
+#include "platform/files/FileStream.h"
 
 #include <cstddef>
 #include <cstdint>

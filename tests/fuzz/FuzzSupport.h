@@ -3,8 +3,8 @@
 // system's own errors (load errors, short reads, bad numbers) count as a
 // handled outcome. Anything else escapes and is reported as a crash.
 
-#include "platform/Exception.h"
-#include "platform/MemoryStream.h"
+#include "platform/core/Exception.h"
+#include "platform/files/MemoryStream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "mapmodel/JpegPicture.h"
+#include "mapmodel/raster/JpegPicture.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,6 +1,6 @@
-#include "mapmodel/MapFormatStream.h"
-#include "mapmodel/MapItemFactory.h"
-#include "mapmodel/TMapItem.h"
+#include "mapmodel/map/MapFormatStream.h"
+#include "mapmodel/map/MapItemFactory.h"
+#include "mapmodel/map/TMapItem.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "foundation/Palette.h"
+#include "foundation/drawing/Palette.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <filesystem>

@@ -3,8 +3,8 @@
 // Each input goes into a fresh sign store in a private folder, so a long run
 // does not grow one store without bound.
 
-#include "mapmodel/TSymLayer.h"
-#include "platform/FileStream.h"
+#include "mapmodel/layers/TSymLayer.h"
+#include "platform/files/FileStream.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "mapmodel/TCheckItem.h"
+#include "mapmodel/tables/TCheckItem.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 // A condition chain: read, evaluated (no table is open, so every field reads

@@ -1,6 +1,6 @@
-#include "mapmodel/TDataBaseSet.h"
-#include "mapmodel/TDBDataForm.h"
-#include "mapmodel/TFormList.h"
+#include "mapmodel/tables/TDataBaseSet.h"
+#include "mapmodel/tables/TDBDataForm.h"
+#include "mapmodel/tables/TFormList.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 // The table settings file: read as the set reads it (the list code taken

@@ -1,5 +1,5 @@
-#include "mapmodel/TDataFile.h"
-#include "platform/FileSystem.h"
+#include "mapmodel/tables/TDataFile.h"
+#include "platform/files/FileSystem.h"
 #include "tests/fuzz/FuzzInputFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 

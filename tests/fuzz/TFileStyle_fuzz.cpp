@@ -1,4 +1,4 @@
-#include "foundation/TFileStyle.h"
+#include "foundation/styles/TFileStyle.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "foundation/TGeoObj.h"
+#include "foundation/survey/TGeoObj.h"
 #include "tests/fuzz/FuzzInputFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 

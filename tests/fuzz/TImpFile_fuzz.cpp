@@ -1,5 +1,5 @@
-#include "mapmodel/TAMObject.h"
-#include "mapmodel/TImpFile.h"
+#include "mapmodel/store/TAMObject.h"
+#include "mapmodel/store/TImpFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "mapmodel/TLZWCompress.h"
+#include "mapmodel/raster/TLZWCompress.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "mapmodel/TLZW.h"
+#include "mapmodel/raster/TLZW.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <algorithm>

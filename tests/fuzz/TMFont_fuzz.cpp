@@ -1,4 +1,4 @@
-#include "foundation/TMFont.h"
+#include "foundation/drawing/TMFont.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

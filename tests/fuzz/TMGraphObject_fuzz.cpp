@@ -1,12 +1,12 @@
 // Data-card elements as the data forms store them: the leading class code
 // picks the element (a card when no element has it, so that the code check
 // is exercised too), which is loaded, written back, read again and drawn.
-#include "foundation/TCarrier.h"
-#include "foundation/TMCard.h"
-#include "foundation/TMObjectClassList.h"
+#include "foundation/cards/TCarrier.h"
+#include "foundation/cards/TMCard.h"
+#include "foundation/drawing/TMObjectClassList.h"
 #include "tests/fuzz/FuzzSupport.h"
 
-#include "platform/RecordingCanvas.h"
+#include "platform/canvas/RecordingCanvas.h"
 
 #include <cstring>
 #include <memory>

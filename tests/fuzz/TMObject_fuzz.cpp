@@ -1,5 +1,5 @@
-#include "foundation/TMFontInfo.h"
-#include "foundation/TMObjectList.h"
+#include "foundation/drawing/TMFontInfo.h"
+#include "foundation/drawing/TMObjectList.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

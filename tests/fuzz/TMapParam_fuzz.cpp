@@ -1,4 +1,4 @@
-#include "app/TMapParam.h"
+#include "app/dialogs/TMapParam.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,4 +1,4 @@
-#include "mapmodel/TMap.h"
+#include "mapmodel/map/TMap.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 // A whole map file from memory, written back out when it loaded.

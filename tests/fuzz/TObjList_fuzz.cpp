@@ -1,5 +1,5 @@
-#include "foundation/TObjList.h"
-#include "foundation/TStObject.h"
+#include "foundation/persistence/TObjList.h"
+#include "foundation/persistence/TStObject.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "mapmodel/TPlanDateFile.h"
+#include "mapmodel/raster/TPlanDateFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cmath>

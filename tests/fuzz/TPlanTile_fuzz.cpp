@@ -1,10 +1,10 @@
 // The sheet raster file reader: the input is written to a scratch file and
 // every block record of it is turned into a bitmap, through the block cache
 // and the file block cache as the drawing does.
-#include "foundation/TBlockRastrList.h"
-#include "foundation/TFileCacheSystem.h"
-#include "foundation/TFileHandleList.h"
-#include "mapmodel/TPlan.h"
+#include "foundation/cache/TBlockRastrList.h"
+#include "foundation/cache/TFileCacheSystem.h"
+#include "foundation/cache/TFileHandleList.h"
+#include "mapmodel/raster/TPlan.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdio>

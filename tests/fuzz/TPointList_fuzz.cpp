@@ -1,5 +1,5 @@
-#include "mapmodel/TLayerGeoPoint.h"
-#include "mapmodel/TPointList.h"
+#include "mapmodel/layers/TLayerGeoPoint.h"
+#include "mapmodel/layers/TPointList.h"
 #include "tests/fuzz/FuzzInputFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -1,6 +1,6 @@
 // Loads a string list; a loaded list must save and reload to the same bytes.
 
-#include "foundation/TStrList.h"
+#include "foundation/persistence/TStrList.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdlib>

@@ -2,10 +2,10 @@
 // texts, record lists with a header, and lists of its own class (nesting).
 // A loaded list must save and reload to the same bytes.
 
-#include "foundation/StreamUtils.h"
-#include "foundation/TObjectList.h"
-#include "foundation/TRecordList.h"
-#include "foundation/TStreamObject.h"
+#include "foundation/persistence/StreamUtils.h"
+#include "foundation/persistence/TObjectList.h"
+#include "foundation/persistence/TRecordList.h"
+#include "foundation/persistence/TStreamObject.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // saves it and loads the saved bytes again: the second save must equal the
 // first.
 
-#include "foundation/TFSPoint.h"
-#include "foundation/TStyleFile.h"
+#include "foundation/styles/TFSPoint.h"
+#include "foundation/styles/TStyleFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdlib>

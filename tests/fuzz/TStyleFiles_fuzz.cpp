@@ -3,8 +3,8 @@
 // loads them again: the names must come back as saved, each paired with a
 // style file.
 
-#include "foundation/TStyleFile.h"
-#include "foundation/TStyleFiles.h"
+#include "foundation/styles/TStyleFile.h"
+#include "foundation/styles/TStyleFiles.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdlib>

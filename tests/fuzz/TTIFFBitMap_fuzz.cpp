@@ -1,5 +1,5 @@
-#include "mapmodel/TTIFFBitMap.h"
-#include "platform/UiHooks.h"
+#include "mapmodel/raster/TTIFFBitMap.h"
+#include "platform/core/UiHooks.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

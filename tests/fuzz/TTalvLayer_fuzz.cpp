@@ -3,8 +3,8 @@
 // files of a private folder (the store works on files), opened, and every
 // object of every block read, as drawing does: a load error ends the block.
 
-#include "mapmodel/TTalvLayer.h"
-#include "platform/FileStream.h"
+#include "mapmodel/store/TTalvLayer.h"
+#include "platform/files/FileStream.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdlib>

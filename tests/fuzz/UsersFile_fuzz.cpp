@@ -1,4 +1,4 @@
-#include "app/UsersFile.h"
+#include "app/users/UsersFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -4,14 +4,14 @@
 
 #include "samples/DemoMapWriter.h"
 
-#include "app/TMapWindow.h"
-#include "mapmodel/MapSwitches.h"
-#include "mapmodel/TCADPolyLayer.h"
-#include "mapmodel/TEditObj.h"
-#include "mapmodel/TMap.h"
+#include "app/mainwindow/TMapWindow.h"
+#include "mapmodel/layers/TCADPolyLayer.h"
+#include "mapmodel/map/MapSwitches.h"
+#include "mapmodel/map/TMap.h"
+#include "mapmodel/store/TEditObj.h"
 #include "mapmodel/ui/TDMMapView.h"
-#include "platform/ProgramFolder.h"
-#include "tests/app/MapWindowTestSupport.h"
+#include "platform/files/ProgramFolder.h"
+#include "tests/app/mainwindow/MapWindowTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>

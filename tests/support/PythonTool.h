@@ -1,5 +1,5 @@
 #pragma once
-// Runs a cross-check script of tests/tools under Debian's Python (the one
+// Runs a cross-check script of tests/checks under Debian's Python (the one
 // whose packages the scripts import) and hands back what it printed. A
 // script that cannot run or exits with a non-zero status fails the test, so
 // a cross-check never passes by not running.

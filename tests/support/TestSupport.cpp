@@ -1,6 +1,6 @@
 #include "tests/support/TestSupport.h"
 
-#include "platform/FileStream.h"
+#include "platform/files/FileStream.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // literals written as hex, and UI hooks that record what model code told the
 // user and answer its questions from a script.
 
-#include "platform/UiHooks.h"
+#include "platform/core/UiHooks.h"
 
 #include <deque>
 #include <string>

@@ -1,3 +1,3 @@
-#include "tools/LoadKoordCommands.h"
+#include "tools/coordinates/LoadKoordCommands.h"
 
 void LoadKoordCommands(const std::string&) {}

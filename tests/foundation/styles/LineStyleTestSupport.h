@@ -4,13 +4,13 @@
 // drawing shows where and in which direction it was placed, and the draw
 // sequences of the layers.
 
-#include "StyleTestSupport.h"
+#include "tests/foundation/styles/StyleTestSupport.h"
 
-#include "foundation/DrawHelpers.h"
-#include "foundation/TFSSymContur.h"
-#include "foundation/TFSSymbolLine.h"
-#include "foundation/TLinePoints.h"
-#include "foundation/TPILine.h"
+#include "foundation/drawing/DrawHelpers.h"
+#include "foundation/geometry/TLinePoints.h"
+#include "foundation/styleitems/TPILine.h"
+#include "foundation/styles/TFSSymContur.h"
+#include "foundation/styles/TFSSymbolLine.h"
 
 #include <memory>
 #include <vector>

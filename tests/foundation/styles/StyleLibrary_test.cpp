@@ -1,8 +1,8 @@
 // The library's module state: the shared point buffer, the palette mapping
 // of style colours and the bound on chains of references.
 
-#include "foundation/Palette.h"
-#include "foundation/StyleLibrary.h"
+#include "foundation/drawing/Palette.h"
+#include "foundation/styles/StyleLibrary.h"
 
 #include <gtest/gtest.h>
 

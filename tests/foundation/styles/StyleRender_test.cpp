@@ -2,18 +2,18 @@
 // Qt canvas: colours at known pixels and where the ink lies, within a
 // tolerance for anti-aliasing and font rendering.
 
-#include "StyleTestSupport.h"
+#include "tests/foundation/styles/StyleTestSupport.h"
 
-#include "foundation/DrawHelpers.h"
-#include "foundation/TFSSymText.h"
-#include "foundation/TPILine.h"
-#include "foundation/TPIPolygon.h"
-#include "foundation/TTIFont.h"
-#include "foundation/TTIRect.h"
-#include "foundation/TTextPlacement.h"
+#include "foundation/drawing/DrawHelpers.h"
+#include "foundation/styleitems/TPILine.h"
+#include "foundation/styleitems/TPIPolygon.h"
+#include "foundation/styleitems/TTIFont.h"
+#include "foundation/styleitems/TTIRect.h"
+#include "foundation/styleitems/TTextPlacement.h"
+#include "foundation/styles/TFSSymText.h"
 
-#include "platform/CanvasColors.h"
-#include "platform/QtCanvas.h"
+#include "platform/canvas/CanvasColors.h"
+#include "platform/canvas/QtCanvas.h"
 
 #include <QImage>
 #include <QPainter>

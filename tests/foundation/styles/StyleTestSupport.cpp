@@ -1,6 +1,6 @@
-#include "StyleTestSupport.h"
+#include "tests/foundation/styles/StyleTestSupport.h"
 
-#include "foundation/TPILine.h"
+#include "foundation/styleitems/TPILine.h"
 
 namespace {
 std::string PrimitiveHeader(const std::string& name, uint8_t type, int32_t lineColor, int32_t fonColor,

@@ -4,14 +4,14 @@
 // a hand-made style file holding every element kind, and small builders of
 // style trees.
 
-#include "foundation/StyleLibrary.h"
-#include "foundation/TDrawInfo.h"
-#include "foundation/TFSGroup.h"
-#include "foundation/TFSPoint.h"
-#include "foundation/TFSSymbol.h"
-#include "foundation/TStyleFile.h"
+#include "foundation/drawing/TDrawInfo.h"
+#include "foundation/styles/StyleLibrary.h"
+#include "foundation/styles/TFSGroup.h"
+#include "foundation/styles/TFSPoint.h"
+#include "foundation/styles/TFSSymbol.h"
+#include "foundation/styles/TStyleFile.h"
 
-#include "platform/CodePage.h"
+#include "platform/core/CodePage.h"
 
 #include <cstdint>
 #include <cstring>

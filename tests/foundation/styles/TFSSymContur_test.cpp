@@ -4,22 +4,22 @@
 // line styles, references, the preview; and a style file holding every
 // element kind drawn into a raster image and saved byte for byte.
 
-#include "LineStyleTestSupport.h"
+#include "tests/foundation/styles/LineStyleTestSupport.h"
 
-#include "foundation/TCIGranica.h"
-#include "foundation/TCILined.h"
-#include "foundation/TCINorm.h"
-#include "foundation/TCIReference.h"
-#include "foundation/TCISymbol.h"
-#include "foundation/TFSContur.h"
-#include "foundation/TFSLine.h"
-#include "foundation/TLINormLine.h"
-#include "foundation/TMBrush.h"
+#include "foundation/drawing/TMBrush.h"
+#include "foundation/styleitems/TCIGranica.h"
+#include "foundation/styleitems/TCILined.h"
+#include "foundation/styleitems/TCINorm.h"
+#include "foundation/styleitems/TCIReference.h"
+#include "foundation/styleitems/TCISymbol.h"
+#include "foundation/styleitems/TLINormLine.h"
+#include "foundation/styles/TFSContur.h"
+#include "foundation/styles/TFSLine.h"
 
-#include "platform/CanvasConstants.h"
-#include "platform/MemoryStream.h"
-#include "platform/QtCanvas.h"
-#include "platform/RecordingCanvas.h"
+#include "platform/canvas/CanvasConstants.h"
+#include "platform/canvas/QtCanvas.h"
+#include "platform/canvas/RecordingCanvas.h"
+#include "platform/files/MemoryStream.h"
 #include "tests/support/TestSupport.h"
 
 #include <QImage>

@@ -3,20 +3,20 @@
 // measured on the text, text references (size, angle, colour, chains back
 // to a style, the kept code) and the preview.
 
-#include "StyleTestSupport.h"
+#include "tests/foundation/styles/StyleTestSupport.h"
 
-#include "foundation/DrawHelpers.h"
-#include "foundation/TFSSymText.h"
-#include "foundation/TFSText.h"
-#include "foundation/TTIFont.h"
-#include "foundation/TTIGranica.h"
-#include "foundation/TTIRect.h"
-#include "foundation/TTIReference.h"
-#include "foundation/TTextPlacement.h"
+#include "foundation/drawing/DrawHelpers.h"
+#include "foundation/styleitems/TTIFont.h"
+#include "foundation/styleitems/TTIGranica.h"
+#include "foundation/styleitems/TTIRect.h"
+#include "foundation/styleitems/TTIReference.h"
+#include "foundation/styleitems/TTextPlacement.h"
+#include "foundation/styles/TFSSymText.h"
+#include "foundation/styles/TFSText.h"
 
-#include "platform/CanvasConstants.h"
-#include "platform/MemoryStream.h"
-#include "platform/RecordingCanvas.h"
+#include "platform/canvas/CanvasConstants.h"
+#include "platform/canvas/RecordingCanvas.h"
+#include "platform/files/MemoryStream.h"
 
 #include <gtest/gtest.h>
 #include <numbers>

@@ -3,22 +3,22 @@
 // chains back, the kept code), sign positions and angles of the step and
 // vertex elements, and the preview.
 
-#include "LineStyleTestSupport.h"
+#include "tests/foundation/styles/LineStyleTestSupport.h"
 
-#include "foundation/DrawHelpers.h"
-#include "foundation/TFSLine.h"
-#include "foundation/TLIDashLine.h"
-#include "foundation/TLINormLine.h"
-#include "foundation/TLIPoint.h"
-#include "foundation/TLIReference.h"
-#include "foundation/TLISpaceLine.h"
-#include "foundation/TLIStepLine.h"
-#include "foundation/TMPen.h"
-#include "foundation/TPILine.h"
+#include "foundation/drawing/DrawHelpers.h"
+#include "foundation/drawing/TMPen.h"
+#include "foundation/styleitems/TLIDashLine.h"
+#include "foundation/styleitems/TLINormLine.h"
+#include "foundation/styleitems/TLIPoint.h"
+#include "foundation/styleitems/TLIReference.h"
+#include "foundation/styleitems/TLISpaceLine.h"
+#include "foundation/styleitems/TLIStepLine.h"
+#include "foundation/styleitems/TPILine.h"
+#include "foundation/styles/TFSLine.h"
 
-#include "platform/CanvasConstants.h"
-#include "platform/MemoryStream.h"
-#include "platform/RecordingCanvas.h"
+#include "platform/canvas/CanvasConstants.h"
+#include "platform/canvas/RecordingCanvas.h"
+#include "platform/files/MemoryStream.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

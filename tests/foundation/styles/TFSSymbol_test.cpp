@@ -2,20 +2,20 @@
 // primitives, angles and offsets, override colours, references (variant
 // choice, chains back to a style, the kept code) and the preview.
 
-#include "StyleTestSupport.h"
+#include "tests/foundation/styles/StyleTestSupport.h"
 
-#include "foundation/DrawHelpers.h"
-#include "foundation/TPIArc.h"
-#include "foundation/TPIEllipse.h"
-#include "foundation/TPILine.h"
-#include "foundation/TPIPolygon.h"
-#include "foundation/TPIRect.h"
-#include "foundation/TPIReference.h"
-#include "foundation/TPIText.h"
+#include "foundation/drawing/DrawHelpers.h"
+#include "foundation/styleitems/TPIArc.h"
+#include "foundation/styleitems/TPIEllipse.h"
+#include "foundation/styleitems/TPILine.h"
+#include "foundation/styleitems/TPIPolygon.h"
+#include "foundation/styleitems/TPIRect.h"
+#include "foundation/styleitems/TPIReference.h"
+#include "foundation/styleitems/TPIText.h"
 
-#include "platform/CanvasConstants.h"
-#include "platform/MemoryStream.h"
-#include "platform/RecordingCanvas.h"
+#include "platform/canvas/CanvasConstants.h"
+#include "platform/canvas/RecordingCanvas.h"
+#include "platform/files/MemoryStream.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

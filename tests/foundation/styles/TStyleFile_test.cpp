@@ -1,23 +1,23 @@
 // Style files: the stored form byte for byte, load errors, the tree
 // lookups, the variant rule and the lookup index.
 
-#include "StyleTestSupport.h"
+#include "tests/foundation/styles/StyleTestSupport.h"
 
-#include "foundation/EListStreamLoad.h"
-#include "foundation/TFSContur.h"
-#include "foundation/TFSLine.h"
-#include "foundation/TFSSymContur.h"
-#include "foundation/TFSSymText.h"
-#include "foundation/TFSSymbolLine.h"
-#include "foundation/TFSText.h"
-#include "foundation/TLIPoint.h"
-#include "foundation/TLIReference.h"
-#include "foundation/TLIStepLine.h"
-#include "foundation/TPIReference.h"
-#include "foundation/TPIText.h"
-#include "foundation/TTIReference.h"
+#include "foundation/persistence/EListStreamLoad.h"
+#include "foundation/styleitems/TLIPoint.h"
+#include "foundation/styleitems/TLIReference.h"
+#include "foundation/styleitems/TLIStepLine.h"
+#include "foundation/styleitems/TPIReference.h"
+#include "foundation/styleitems/TPIText.h"
+#include "foundation/styleitems/TTIReference.h"
+#include "foundation/styles/TFSContur.h"
+#include "foundation/styles/TFSLine.h"
+#include "foundation/styles/TFSSymContur.h"
+#include "foundation/styles/TFSSymText.h"
+#include "foundation/styles/TFSSymbolLine.h"
+#include "foundation/styles/TFSText.h"
 
-#include "platform/MemoryStream.h"
+#include "platform/files/MemoryStream.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

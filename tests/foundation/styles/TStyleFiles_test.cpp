@@ -1,14 +1,14 @@
 // The style file registry, its ".stl" list, reloads of changed files, and
 // what holders of style files and variants see across closes and reloads.
 
-#include "StyleTestSupport.h"
+#include "tests/foundation/styles/StyleTestSupport.h"
 
-#include "foundation/EListStreamLoad.h"
-#include "foundation/KeptStyleVariant.h"
-#include "foundation/TStyleFiles.h"
+#include "foundation/persistence/EListStreamLoad.h"
+#include "foundation/styles/KeptStyleVariant.h"
+#include "foundation/styles/TStyleFiles.h"
 
-#include "platform/FileSystem.h"
-#include "platform/MemoryStream.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/MemoryStream.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

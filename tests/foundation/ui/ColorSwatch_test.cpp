@@ -1,10 +1,10 @@
 #include "foundation/ui/ColorSwatch.h"
 
-#include "foundation/Palette.h"
+#include "foundation/drawing/Palette.h"
 #include "foundation/ui/TColorSelect.h"
 
-#include "platform/CanvasColors.h"
-#include "platform/RecordingCanvas.h"
+#include "platform/canvas/CanvasColors.h"
+#include "platform/canvas/RecordingCanvas.h"
 
 #include <QApplication>
 #include <QEvent>

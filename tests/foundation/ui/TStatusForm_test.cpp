@@ -1,7 +1,7 @@
 #include "foundation/ui/StatusProgressSink.h"
 #include "foundation/ui/TStatusForm.h"
 
-#include "platform/UiHooks.h"
+#include "platform/core/UiHooks.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "mapmodel/MapViewState.h"
+#include "mapmodel/map/MapViewState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "mapmodel/ui/TDMMapView.h"
 
-#include "platform/Canvas.h"
-#include "platform/CanvasBrush.h"
-#include "platform/CanvasPen.h"
-#include "platform/Exception.h"
-#include "platform/UiHooks.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/CanvasBrush.h"
+#include "platform/canvas/CanvasPen.h"
+#include "platform/core/Exception.h"
+#include "platform/core/UiHooks.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "tests/platform/db/DbfCrossCheck.h"
 
-#include "platform/CodePage.h"
-#include "platform/TextUtils.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/TextUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "platform/db/ParadoxTable.h"
 #include "platform/db/TableEngines.h"
 
-#include "platform/CodePage.h"
-#include "platform/FileSystem.h"
+#include "platform/core/CodePage.h"
+#include "platform/files/FileSystem.h"
 #include "tests/platform/db/DbfCrossCheck.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "platform/db/ParadoxTable.h"
 
-#include "platform/FileSystem.h"
-#include "platform/MemoryStream.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/MemoryStream.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

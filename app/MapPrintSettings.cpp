@@ -1,7 +1,0 @@
-#include "app/MapPrintSettings.h"
-
-MapPrintSettings& PrintSettings()
-{
-    static MapPrintSettings settings;
-    return settings;
-}

@@ -1,7 +1,0 @@
-#include "app/TMapCopyParam.h"
-
-TMapCopyParam& MapCopy()
-{
-    static TMapCopyParam param;
-    return param;
-}

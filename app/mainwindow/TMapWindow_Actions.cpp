@@ -1,0 +1,439 @@
+// The main window's commands: the actions not made by the map file and view
+// subjects, the menus and tool bars that show them, the idle update that
+// enables them, the tool-window toggles and the editing entry points.
+
+#include "app/mainwindow/ActionRules.h"
+#include "app/mainwindow/EditModeRules.h"
+#include "app/mainwindow/TEditPanel.h"
+#include "app/mainwindow/TMapWindow.h"
+#include "database/recordview/TDBViewForm.h"
+#include "mapmodel/map/TAdressData.h"
+#include "mapmodel/map/TMap.h"
+#include "mapmodel/map/TMapLayer.h"
+#include "mapmodel/store/TEditObj.h"
+#include "platform/core/UiHooks.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const char* const DATA_VIEW_BUSY = "Редактирование базы данных не закончено!";
+const char* const NEW_OBJECT_LAYER_CAPTION = "Выбор слоя для нового объекта";
+const char* const INSERT_TEXT = " Вст. ";
+const char* const REPLACE_TEXT = " Зам. ";
+// The platform runs the update when the program is idle; a short timer is
+// the closest Qt has, and the update is cheap.
+constexpr int UPDATE_INTERVAL_MS = 200;
+
+const TMapEditMode EDIT_MODES[] = {emContour, emLine, emText, emNote, emSymbol};
+
+// The edit mode for an object of that kind under edit, or emNone.
+TMapEditMode ModeForObjectKind(uint8_t kind)
+{
+    for (TMapEditMode mode : EDIT_MODES) {
+        if (EditModeRules::ObjectKind(mode) == kind)
+            return mode;
+    }
+    return emNone;
+}
+
+// The edit mode that enters new objects of a layer of that item type, or
+// emNone.
+TMapEditMode ModeForLayerItemType(uint8_t itemType)
+{
+    for (TMapEditMode mode : EDIT_MODES) {
+        if (EditModeRules::LayerItemType(mode) == itemType)
+            return mode;
+    }
+    return emNone;
+}
+
+// The place of a widget on a tool bar, or none.
+QAction* PlaceOf(QToolBar* bar, QWidget* widget)
+{
+    for (QAction* place : bar->actions()) {
+        if (widget && bar->widgetForAction(place) == widget)
+            return place;
+    }
+    return nullptr;
+}
+
+// Before `before`, or at the end without it.
+QToolButton* MakePlanButton(QToolBar* bar, QAction* before, const char* name, const char* text, const char* hint)
+{
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setText(QString::fromUtf8(text));
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setStatusTip(QString::fromUtf8(hint));
+    button->setAutoRaise(true);
+    if (before)
+        bar->insertWidget(before, button);
+    else
+        bar->addWidget(button);
+    return button;
+}
+
+// Tool windows of later work open as empty frames with their captions
+// until they are made; the window owns them.
+std::unique_ptr<QWidget> MakeToolWindow(QWidget* owner, const char* name, const char* caption)
+{
+    auto window = std::make_unique<QWidget>(owner, Qt::Tool);
+    window->setObjectName(name);
+    window->setWindowTitle(QString::fromUtf8(caption));
+    window->resize(320, 240);
+    return window;
+}
+
+} // namespace
+
+void TMapWindow::CreateCommandActions()
+{
+    auto makeAction = [this](const char* name, const char* caption, const char* shortcut = nullptr) {
+        auto* action = new QAction(QString::fromUtf8(caption), this);
+        action->setObjectName(name);
+        if (shortcut)
+            action->setShortcut(QKeySequence(shortcut));
+        return action;
+    };
+    acPrint = makeAction("acPrint", "Печать...", "Ctrl+P");
+    acExit = makeAction("acExit", "В&ыход", "Alt+X");
+    acUndoView = makeAction("acUndoView", "Назад");
+    acViewSetup = makeAction("acViewSetup", "Параметры...");
+    acTransform = makeAction("acTransform", "Трансформация данных....");
+    acDataTable = makeAction("acDataTable", "Таблица...");
+    acDataTable->setVisible(false);
+    acDataQuery = makeAction("acDataQuery", "Запрос...");
+    acDataQuery->setToolTip(QString::fromUtf8("Запрос к базе данных..."));
+    acDataManger = makeAction("acDataManger", "Базы данных...");
+    acDataManger->setToolTip(QString::fromUtf8("Настройка баз данных..."));
+    acLinkObject = makeAction("acLinkObject", "Связать вложенные объекты...");
+    acBitmapView = makeAction("acBitmapView", "Просмотр растровых файлов");
+    acBitmapView->setToolTip(QString::fromUtf8("просмотр растровых файлов..."));
+    acSetup = makeAction("acSetup", "Программа...");
+    acStyleEdit = makeAction("acStyleEdit", "Редактор стилей...", "F9");
+    acSetPassword = makeAction("acSetPassword", "Пароль...");
+    acUserInfo = makeAction("acUserInfo", "Пользователь...");
+
+    connect(acPrint, &QAction::triggered, this, [this] { btPrintMapClick(); });
+    connect(acExit, &QAction::triggered, this, [this] { close(); });
+    connect(acUndoView, &QAction::triggered, this, [this] { ViewBack(); });
+    connect(acViewSetup, &QAction::triggered, this, [this] { btSetupMapClick(); });
+    connect(acTransform, &QAction::triggered, this, [this] {
+        if (Map())
+            ShowTransformDialog();
+    });
+    connect(acDataQuery, &QAction::triggered, this, [this] { acDataQueryExecute(); });
+    connect(acDataManger, &QAction::triggered, this, [this] { ShowDataBasesDialog(); });
+    connect(acLinkObject, &QAction::triggered, this, [this] { ShowObjectLinks(); });
+    connect(acBitmapView, &QAction::triggered, this, [this] { ShowBitmapView(); });
+    connect(acSetup, &QAction::triggered, this, [this] { ShowOptionsDialog(); });
+    connect(acStyleEdit, &QAction::triggered, this, [this] { acStyleEditExecute(); });
+    connect(acSetPassword, &QAction::triggered, this, [this] { acSetPasswordExecute(); });
+    connect(acUserInfo, &QAction::triggered, this, [this] { acUserInfoExecute(); });
+
+    // "Карта": print after the properties, the recent maps, then exit.
+    if (mnFile) {
+        if (acOldFile[0]) {
+            mnFile->insertAction(acOldFile[0], acPrint);
+            mnFile->insertSeparator(acOldFile[0]);
+        } else {
+            mnFile->addAction(acPrint);
+        }
+        mnFile->addSeparator();
+        mnFile->addAction(acExit);
+    }
+    auto addMenu = [this](const char* name, const char* caption) {
+        auto* menu = new QMenu(QString::fromUtf8(caption), this);
+        menu->setObjectName(name);
+        if (mnHelp)
+            menuBar()->insertMenu(mnHelp->menuAction(), menu);
+        else
+            menuBar()->addMenu(menu);
+        return menu;
+    };
+    mnView = addMenu("mnView", "Вид");
+    mnView->addAction(acAllView);
+    mnView->addSeparator();
+    mnView->addAction(acViewUp);
+    mnView->addAction(acViewDown);
+    mnView->addSeparator();
+    mnView->addAction(acUndoView);
+    mnView->addSeparator();
+    mnView->addAction(acViewSetup);
+    mnLayers = addMenu("mnLayers", "Слои");
+    mnLayers->addAction(acLayerManager);
+    mnLayers->addAction(acTransform);
+    mnData = addMenu("mnData", "Данные");
+    for (QAction* action : {acDataTable, acDataQuery, acDataManger, acLinkObject, acBitmapView})
+        mnData->addAction(action);
+    mnSetup = addMenu("mnSetup", "Настройка");
+    for (QAction* action : {acSetup, acStyleEdit, acSetPassword})
+        mnSetup->addAction(action);
+    if (mnHelp && acWhatsNew)
+        mnHelp->insertAction(acWhatsNew, acUserInfo);
+
+    // The file tool bar; the open button drops down the recent maps.
+    auto* fileBar = new QToolBar(QString::fromUtf8("Файл"), this);
+    fileBar->setObjectName("tbFile");
+    addToolBar(Qt::TopToolBarArea, fileBar);
+    if (auto* planBar = findChild<QToolBar*>("tbPlan"))
+        insertToolBar(planBar, fileBar);
+    fileBar->addAction(acNewMap);
+    fileBar->addAction(acOpenMap);
+    if (auto* openButton = qobject_cast<QToolButton*>(fileBar->widgetForAction(acOpenMap))) {
+        auto* recent = new QMenu(openButton);
+        recent->setObjectName("pmOldFiles");
+        for (QAction* action : acOldFile)
+            recent->addAction(action);
+        openButton->setMenu(recent);
+        openButton->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    fileBar->addAction(acDataQuery);
+    fileBar->addAction(acDataManger);
+    fileBar->addAction(acExit);
+
+    // The plan tool bar: the view buttons before the editor button, the
+    // layer and copy buttons before the print button.
+    if (auto* planBar = findChild<QToolBar*>("tbPlan")) {
+        QAction* editorPlace = PlaceOf(planBar, sbEditObj);
+        QAction* printPlace = PlaceOf(planBar, btPrintMap);
+        btAllPlan = MakePlanButton(planBar, editorPlace, "btAllPlan", "Весь план", "Весь план");
+        btPlusPlan = MakePlanButton(planBar, editorPlace, "btPlusPlan", "+", "Увеличить изображение (PgDn)");
+        btMinusPlan = MakePlanButton(planBar, editorPlace, "btMinusPlan", "-", "Уменьшить изображение  (PgUp)");
+        btLayerMap = MakePlanButton(planBar, printPlace, "btLayerMap", "Слои", "Слои карты (Shift+F2/F2)");
+        tbMapCopy = MakePlanButton(planBar, printPlace, "tbMapCopy", "Копия", "копирование карты");
+        connect(btAllPlan, &QToolButton::clicked, this, [this] { ShowAllPlan(); });
+        connect(btPlusPlan, &QToolButton::clicked, this, [this] { ZoomIn(); });
+        connect(btMinusPlan, &QToolButton::clicked, this, [this] { ZoomOut(); });
+        connect(btLayerMap, &QToolButton::clicked, this, [this] {
+            if (Map())
+                OpenLayerManager(Map());
+        });
+        connect(tbMapCopy, &QToolButton::clicked, this, [this] { MapCopyClick(); });
+    }
+    if (btPrintMap)
+        connect(btPrintMap, &QToolButton::clicked, this, [this] { btPrintMapClick(); });
+
+    lbInsOver = new QLabel(QString::fromUtf8(FInsertMode == EDIT_OVERWRITE ? REPLACE_TEXT : INSERT_TEXT), this);
+    lbInsOver->setObjectName("lbInsOver");
+    statusBar()->addPermanentWidget(lbInsOver);
+
+    auto* timer = new QTimer();
+    connect(timer, &QTimer::timeout, this, [this] { amMainUpdate(); });
+    // The first update comes with the first idle round, once the event loop
+    // runs: nothing can be clicked before it anyway.
+    timer->start(UPDATE_INTERVAL_MS);
+    FUpdateTimer.reset(timer);
+}
+
+QObject* TMapWindow::ManagedControl(const std::string& name) const
+{
+    return findChild<QObject*>(QString::fromStdString(name));
+}
+
+void TMapWindow::amMainUpdate()
+{
+    // Before FormCreate and after FormDestroy the window's parts are gone.
+    if (!FCreated)
+        return;
+    ActionState state;
+    state.Closing = FClosing;
+    state.MapOpen = Map() != nullptr;
+    state.Editing = IsMapEditing();
+    state.UserMayEdit = UserMayEdit();
+    state.AddressEntries = Map() && Map()->AddressData().Count() > 0;
+    for (const std::string& name : ActionRules::EnabledNames()) {
+        const std::optional<bool> enabled = ActionRules::Enabled(state, name);
+        if (!enabled)
+            continue;
+        QObject* control = ManagedControl(name);
+        if (auto* action = qobject_cast<QAction*>(control))
+            action->setEnabled(*enabled);
+        else if (auto* widget = qobject_cast<QWidget*>(control))
+            widget->setEnabled(*enabled);
+    }
+    if (const std::optional<bool> shown = ActionRules::AddressButtonVisible(state)) {
+        if (FAdressAction)
+            FAdressAction->setVisible(*shown);
+        else if (sbAdress)
+            sbAdress->setVisible(*shown);
+    }
+}
+
+bool TMapWindow::CloseDataView()
+{
+    if (!FDBViewForm)
+        return true;
+    if (FDBViewForm->GetEditMode()) {
+        ShowWarning(DATA_VIEW_BUSY);
+        return false;
+    }
+    FDBViewForm->hide();
+    FDBViewForm.reset();
+    return true;
+}
+
+void TMapWindow::CloseMemoView()
+{
+    if (!FMapMemoEdit)
+        return;
+    FMapMemoEdit->hide();
+    FMapMemoEdit.reset();
+}
+
+void TMapWindow::ShowKoordTable()
+{
+    if (!FEditObj)
+        return;
+    if (!CloseDataView())
+        return;
+    CloseMemoView();
+    if (!FTableKoord)
+        FTableKoord = MakeToolWindow(this, "TableKoord", "Каталог координат");
+    FTableKoord->show();
+}
+
+void TMapWindow::CloseKoordTable()
+{
+    if (!FTableKoord)
+        return;
+    FTableKoord->hide();
+    FTableKoord.reset();
+}
+
+void TMapWindow::ToggleDataView()
+{
+    if (FDBViewForm && FDBViewForm->isVisible()) {
+        CloseDataView();
+        return;
+    }
+    CloseKoordTable();
+    CloseMemoView();
+    OpenDataViewOnCurrentLayer();
+}
+
+void TMapWindow::OpenDataViewOnCurrentLayer()
+{
+    if (!FDBViewForm)
+        FDBViewForm = std::make_unique<TDBViewForm>(this);
+    TMapLayer* layer = Map() ? Map()->CurrentLayer() : nullptr;
+    if (layer) {
+        FDBViewForm->SetLinkList(&layer->Links());
+        FDBViewForm->ShowRecord(FEditObj ? FEditObj->GetObjectCode() : 0);
+    } else {
+        FDBViewForm->SetLinkList(nullptr);
+    }
+    FDBViewForm->show();
+}
+
+void TMapWindow::ToggleMemoView()
+{
+    if (FMapMemoEdit && FMapMemoEdit->isVisible()) {
+        CloseMemoView();
+        return;
+    }
+    CloseKoordTable();
+    if (!CloseDataView())
+        return;
+    if (!FMapMemoEdit)
+        FMapMemoEdit = MakeToolWindow(this, "MapMemoEdit", "Заметки");
+    FMapMemoEdit->show();
+}
+
+void TMapWindow::StartObjectEdit()
+{
+    if (sbEditObj && !sbEditObj->isChecked())
+        sbEditObjClick();
+    // A user who may not edit stays where he was: the editor refused him.
+    if (!EditorOn())
+        return;
+    if (FEditObj) {
+        const TMapEditMode mode = ModeForObjectKind(FEditObj->Kind());
+        if (mode != emNone)
+            PanelClickEditButton(mode);
+    }
+    PanelSetMoveRotateDown(FEditOperation == eoMove, FEditOperation == eoRotate);
+}
+
+void TMapWindow::ChooseNewObjectLayer()
+{
+    // Nothing is dropped or asked for a user who could not go on to edit.
+    if (!UserMayEdit() || !Map())
+        return;
+    // The dropped object is not stored; it goes with this call.
+    std::unique_ptr<TEditObj> dropped = SetEditObj(nullptr);
+    dropped.reset();
+    TMapLayer* picked = OnPickNewObjectLayer ? OnPickNewObjectLayer(NEW_OBJECT_LAYER_CAPTION)
+                                             : PickNewObjectLayer(NEW_OBJECT_LAYER_CAPTION);
+    if (!picked)
+        return;
+    Map()->SetCurrentLayer(picked);
+    CurrentLayerChanged();
+    if (sbEditObj && !sbEditObj->isChecked())
+        sbEditObjClick();
+    if (!EditorOn())
+        return;
+    const TMapEditMode mode = ModeForLayerItemType(picked->ItemType());
+    if (mode != emNone)
+        PanelClickEditButton(mode);
+}
+
+void TMapWindow::SetInsertMode(int mode)
+{
+    if (mode == FInsertMode)
+        return;
+    FInsertMode = mode;
+    if (lbInsOver)
+        lbInsOver->setText(QString::fromUtf8(mode == EDIT_OVERWRITE ? REPLACE_TEXT : INSERT_TEXT));
+    if (FEditObj)
+        FEditObj->SetEditMode(mode);
+}
+
+void TMapWindow::acDataQueryExecute()
+{
+    if (FQueryView && FQueryView->isVisible()) {
+        FQueryView->raise();
+        FQueryView->activateWindow();
+        return;
+    }
+    RunQueryForm();
+}
+
+void TMapWindow::acStyleEditExecute()
+{
+    ShowWarning("Операция пока не доступна! Используйте программу \"Редактор стилей\"");
+}
+
+void TMapWindow::PanelClickEditButton(TMapEditMode mode)
+{
+    // Before the first activation there is no panel; the mode is entered
+    // as its button would.
+    if (FEditPanel)
+        FEditPanel->ClickEditButton(mode);
+    else
+        SetEditMode(mode);
+}
+
+void TMapWindow::PanelSetMoveRotateDown(bool moveDown, bool rotateDown)
+{
+    if (FEditPanel)
+        FEditPanel->SetMoveRotateDown(moveDown, rotateDown);
+}
+
+// <later: actions>
+void TMapWindow::btPrintMapClick() {}
+void TMapWindow::RunQueryForm() {}
+void TMapWindow::ShowOptionsDialog() {}
+void TMapWindow::ShowTransformDialog() {}
+void TMapWindow::ShowDataBasesDialog() {}
+void TMapWindow::ShowBitmapView() {}
+void TMapWindow::MapCopyClick() {}
+// </later: actions>

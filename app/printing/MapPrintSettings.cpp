@@ -1,0 +1,7 @@
+#include "app/printing/MapPrintSettings.h"
+
+MapPrintSettings& PrintSettings()
+{
+    static MapPrintSettings settings;
+    return settings;
+}

@@ -1,0 +1,7 @@
+#include "app/printing/TMapCopyParam.h"
+
+TMapCopyParam& MapCopy()
+{
+    static TMapCopyParam param;
+    return param;
+}

@@ -1,3 +1,0 @@
-#include "database/LoadDBList.h"
-
-void LoadDBList(const std::string&) {}

@@ -1,7 +1,0 @@
-#include "database/TFindAdress.h"
-
-TFindAdress::TFindAdress(QWidget* parent) : QWidget(parent, Qt::Tool)
-{
-    setObjectName("FindAdress");
-    setWindowTitle(QString::fromUtf8("Поиск"));
-}

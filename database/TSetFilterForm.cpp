@@ -1,7 +1,0 @@
-#include "database/TSetFilterForm.h"
-
-TSetFilterForm::TSetFilterForm(QWidget* parent) : QDialog(parent)
-{
-    setObjectName("SetFilterForm");
-    setWindowTitle(QString::fromUtf8("Настройка фильтра"));
-}

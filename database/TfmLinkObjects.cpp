@@ -1,7 +1,0 @@
-#include "database/TfmLinkObjects.h"
-
-TfmLinkObjects::TfmLinkObjects(QWidget* parent) : QDialog(parent)
-{
-    setObjectName("fmLinkObjects");
-    setWindowTitle(QString::fromUtf8("Связь вложенных объектов"));
-}

@@ -1,6 +1,0 @@
-#include "database/TfmOpenBase.h"
-
-TfmOpenBase::TfmOpenBase(QWidget* parent) : QDialog(parent)
-{
-    setObjectName("fmOpenBase");
-}

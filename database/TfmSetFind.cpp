@@ -1,7 +1,0 @@
-#include "database/TfmSetFind.h"
-
-TfmSetFind::TfmSetFind(QWidget* parent) : QDialog(parent)
-{
-    setObjectName("fmSetFind");
-    setWindowTitle(QString::fromUtf8("Настройка поиска по карте"));
-}

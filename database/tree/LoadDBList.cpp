@@ -1,0 +1,3 @@
+#include "database/tree/LoadDBList.h"
+
+void LoadDBList(const std::string&) {}

@@ -1,0 +1,6 @@
+#include "database/tree/TfmOpenBase.h"
+
+TfmOpenBase::TfmOpenBase(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("fmOpenBase");
+}

@@ -1,8 +1,0 @@
-#include "foundation/TFSPoint.h"
-
-#include "foundation/TFSSymbol.h"
-
-TFSSymbol* TFSPoint::SymbolForScale(double mapScale) const
-{
-    return dynamic_cast<TFSSymbol*>(VariantForScale(mapScale));
-}

@@ -1,8 +1,0 @@
-#include "mapmodel/TCADLineLayer.h"
-
-#include "mapmodel/StoreLayerDxf.h"
-
-void TCADLineLayer::ExportDXFEntities(DxfWriter& out, int32_t& entityCounter, double scale, const TRectDouble& frame)
-{
-    ExportStoreEntities(*this, out, entityCounter, scale, frame, false);
-}

@@ -1,8 +1,0 @@
-#include "mapmodel/TCADPolyLayer.h"
-
-#include "mapmodel/StoreLayerDxf.h"
-
-void TCADPolyLayer::ExportDXFEntities(DxfWriter& out, int32_t& entityCounter, double scale, const TRectDouble& frame)
-{
-    ExportStoreEntities(*this, out, entityCounter, scale, frame, true);
-}

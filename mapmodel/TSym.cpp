@@ -1,7 +1,0 @@
-#include "mapmodel/TSym.h"
-
-const TMObjectClass& TSym::StaticClass()
-{
-    static const TMClassImpl<TSym> cls("TSym", &TMObject::StaticClass());
-    return cls;
-}

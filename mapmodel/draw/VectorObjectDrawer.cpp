@@ -1,0 +1,272 @@
+#include "mapmodel/draw/VectorObjectDrawer.h"
+
+#include "foundation/drawing/TMFont.h"
+#include "foundation/styles/TFSSymContur.h"
+#include "foundation/styles/TFSSymbolLine.h"
+#include "mapmodel/draw/TEasyStyle.h"
+#include "mapmodel/store/TAMObject.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/CanvasConstants.h"
+#include "platform/core/Numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// Outside region pairs (previous → current, bit = current code) whose
+// segment may pass the view; the other outside pairs cannot reach it.
+constexpr std::array<uint16_t, 9> PASSING_PAIRS{
+    (1u << 5) | (1u << 7) | (1u << 8),                           // 0
+    (1u << 3) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 8),   // 1
+    (1u << 3) | (1u << 6) | (1u << 7),                           // 2
+    (1u << 1) | (1u << 2) | (1u << 5) | (1u << 7) | (1u << 8),   // 3
+    0,                                                           // 4
+    (1u << 0) | (1u << 1) | (1u << 3) | (1u << 6) | (1u << 7),   // 5
+    (1u << 1) | (1u << 2) | (1u << 5),                           // 6
+    (1u << 0) | (1u << 1) | (1u << 2) | (1u << 3) | (1u << 5),   // 7
+    (1u << 0) | (1u << 1) | (1u << 3),                           // 8
+};
+
+bool MayPassView(int prevCode, int curCode)
+{
+    return (PASSING_PAIRS[size_t(prevCode)] >> curCode) & 1u;
+}
+
+struct Box {
+    double MinX = 0;
+    double MaxX = 0;
+    double MinY = 0;
+    double MaxY = 0;
+};
+
+// The box of the points drawn (the stored header box of a sound record).
+Box PointBox(const TAMObject& object, int count)
+{
+    Box b{object.GetX(0), object.GetX(0), object.GetY(0), object.GetY(0)};
+    for (int i = 1; i < count; ++i) {
+        b.MinX = std::min(b.MinX, object.GetX(i));
+        b.MaxX = std::max(b.MaxX, object.GetX(i));
+        b.MinY = std::min(b.MinY, object.GetY(i));
+        b.MaxY = std::max(b.MaxY, object.GetY(i));
+    }
+    return b;
+}
+
+void Line(Canvas& dc, int32_t ax, int32_t ay, int32_t bx, int32_t by)
+{
+    dc.MoveTo(ax, ay);
+    dc.LineTo(bx, by);
+}
+
+} // namespace
+
+bool VectorObjectDrawer::IsBorderBox(double minX, double maxX, double minY, double maxY) const
+{
+    const VectorDrawContext& c = FContext;
+    return minX <= c.Bottom || maxX >= c.Top || minY <= c.Left || maxY >= c.Right;
+}
+
+void VectorObjectDrawer::DrawContourObject(const TAMObject& object)
+{
+    VectorDrawContext& c = FContext;
+    c.ClearList();
+    c.Info.Color = c.CurrentColor;
+    int count = object.GetPointCount();
+    if (count < 3 || !c.DC)
+        return;
+    Box box = PointBox(object, count);
+    if (!IsBorderBox(box.MinX, box.MaxX, box.MinY, box.MaxY)) {
+        for (int i = 0; i < count; ++i)
+            c.AddPoint(c.Convert(object.GetX(i), object.GetY(i)), object.GetKind(i));
+        if (c.ListCount() > 2) {
+            if (c.EasyStyle) {
+                c.EasyStyle->Draw(*c.DC, c.ScreenList);
+            } else if (c.AreaStyle) {
+                if (c.PassFirst)
+                    c.AreaStyle->Draw(c.Info, 0);
+                if (c.PassLine) {
+                    const TLinePointRec first = c.ScreenList[0];
+                    c.ScreenList.AddPoint(KIND_VERTEX, first.X, first.Y);
+                    c.AreaStyle->Draw(c.Info, 1);
+                }
+            }
+            if (c.PassLine) {
+                DrawMarkersIfWanted(object);
+                if (c.Selected)
+                    SelectionOutline(c.ScreenList);
+            }
+        }
+    } else {
+        FClipper.BuildFillPolygon(object, count);
+        if (c.ListCount() > 2 && c.PassFirst) {
+            if (c.EasyStyle)
+                c.EasyStyle->Draw(*c.DC, c.ScreenList);
+            else if (c.AreaStyle)
+                c.AreaStyle->Draw(c.Info, 0);
+            if (c.PassLine && c.Selected)
+                SelectionOutline(c.ScreenList);
+        }
+        if (c.PassLine) {
+            c.ClearList();
+            WalkRuns(object, count, true, RunKind::ContourOutline);
+        }
+    }
+    if (c.ObjectNumbers && object.GetCode() > 0 && c.PassDB)
+        DrawObjectNumber(object, box.MinX, box.MaxX, box.MinY, box.MaxY);
+}
+
+void VectorObjectDrawer::DrawLineObject(const TAMObject& object)
+{
+    VectorDrawContext& c = FContext;
+    c.ClearList();
+    c.Info.Color = c.CurrentColor;
+    int count = object.GetPointCount();
+    if (count < 1 || !c.DC)
+        return;
+    Box box = PointBox(object, count);
+    if (!IsBorderBox(box.MinX, box.MaxX, box.MinY, box.MaxY)) {
+        for (int i = 0; i < count; ++i)
+            c.AddPoint(c.Convert(object.GetX(i), object.GetY(i)), object.GetKind(i));
+        FlushLongRun(object, RunKind::Line);
+    } else {
+        WalkRuns(object, count, false, RunKind::Line);
+    }
+}
+
+void VectorObjectDrawer::WalkRuns(const TAMObject& object, int count, bool closed, RunKind kind)
+{
+    VectorDrawContext& c = FContext;
+    int steps = closed ? count + 1 : count;
+    StorePoint prev{object.GetX(0), object.GetY(0)};
+    uint8_t prevKind = object.GetKind(0);
+    int prevCode = c.Region(prev.X, prev.Y);
+    for (int step = 0; step < steps; ++step) {
+        int i = step % count;
+        StorePoint cur{object.GetX(i), object.GetY(i)};
+        uint8_t curKind = object.GetKind(i);
+        int curCode = c.Region(cur.X, cur.Y);
+        if (curCode == REGION_INSIDE) {
+            if (prevCode != REGION_INSIDE)
+                c.AddDirect(c.Convert(prev.X, prev.Y), prevKind);
+            c.AddPoint(c.Convert(cur.X, cur.Y), curKind);
+        } else if (prevCode == REGION_INSIDE) {
+            c.AddPoint(c.Convert(cur.X, cur.Y), curKind);
+            FlushLongRun(object, kind);
+            c.ClearList();
+        } else if (MayPassView(prevCode, curCode)) {
+            FlushLongRun(object, kind);
+            c.ClearList();
+            ScreenPoint a = c.Convert(prev.X, prev.Y);
+            ScreenPoint b = c.Convert(cur.X, cur.Y);
+            c.ScreenList.AddPoint(prevKind, a.X, a.Y);
+            c.ScreenList.AddPoint(curKind, b.X, b.Y);
+            // A segment drawn alone carries no vertex markers on a line.
+            FlushRun(object, kind, kind == RunKind::ContourOutline);
+        }
+        prev = cur;
+        prevKind = curKind;
+        prevCode = curCode;
+    }
+    FlushLongRun(object, kind);
+}
+
+void VectorObjectDrawer::FlushLongRun(const TAMObject& object, RunKind kind)
+{
+    if (FContext.ListCount() >= 2)
+        FlushRun(object, kind, true);
+}
+
+void VectorObjectDrawer::FlushRun(const TAMObject& object, RunKind kind, bool withMarkers)
+{
+    VectorDrawContext& c = FContext;
+    if (kind == RunKind::ContourOutline) {
+        if (c.EasyStyle)
+            c.EasyStyle->Draw(*c.DC, c.ScreenList);
+        else if (c.AreaStyle)
+            c.AreaStyle->Draw(c.Info, 1);
+        if (withMarkers)
+            DrawMarkersIfWanted(object);
+        if (c.Selected)
+            SelectionOutline(c.ScreenList);
+    } else {
+        if (c.LineStyle)
+            c.LineStyle->Draw(c.Info);
+        if (c.Selected)
+            SelectionOutline(c.ScreenList);
+        if (withMarkers)
+            DrawMarkersIfWanted(object);
+    }
+    c.ClearList();
+}
+
+void VectorObjectDrawer::DrawMarkersIfWanted(const TAMObject& object)
+{
+    if (FContext.MarkerMode() && FContext.LayerActive)
+        VertexMarkers(FContext.ScreenList, object);
+}
+
+void VectorObjectDrawer::SelectionOutline(const TLinePoints& list)
+{
+    Canvas* dc = FContext.DC;
+    int n = list.Count();
+    if (!dc || n < 2)
+        return;
+    dc->SelectPen(FContext.SelectionPen);
+    dc->MoveTo(RoundClamped(list.GetX(0)), RoundClamped(list.GetY(0)));
+    for (int i = 1; i < n; ++i)
+        dc->LineTo(RoundClamped(list.GetX(i)), RoundClamped(list.GetY(i)));
+}
+
+void VectorObjectDrawer::VertexMarkers(const TLinePoints& list, const TAMObject& object)
+{
+    VectorDrawContext& c = FContext;
+    if (!c.DC)
+        return;
+    Canvas& dc = *c.DC;
+    TMPen& pen = c.MarkerPen;
+    pen.FreeHandle();
+    pen.SetStyle(0);
+    pen.SetMode(TMPen::MODE_COPY);
+    pen.SetColor(0x000080);
+    pen.SetWidth(1);
+    pen.Select(dc);
+    auto onDevice = [&c](double x, double y) { return x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2; };
+    // Points on the device fit 32 bits, and so do the ends 5 pixels off.
+    constexpr int HALF = 5;
+    for (int i = 0; i < list.Count(); ++i) {
+        uint8_t kind = list.GetKind(i);
+        if (kind < KIND_VERTEX || kind > KIND_PIECE_END || !onDevice(list.GetX(i), list.GetY(i)))
+            continue;
+        int32_t x = RoundClamped(list.GetX(i));
+        int32_t y = RoundClamped(list.GetY(i));
+        Line(dc, x, y - HALF, x, y + HALF);
+        Line(dc, x - HALF, y, x + HALF, y);
+    }
+    const TLnPoints& corners = object.FilletCorners();
+    for (int i = 0; i < corners.Count(); ++i) {
+        ScreenPoint s = c.Convert(corners.GetX(i), corners.GetY(i));
+        if (!onDevice(s.X, s.Y))
+            continue;
+        int32_t x = RoundClamped(s.X);
+        int32_t y = RoundClamped(s.Y);
+        Line(dc, x - 4, y - 4, x + 5, y + 5);
+        Line(dc, x - 4, y + 4, x + 5, y - 5);
+        Line(dc, x - 2, y, x + 3, y);
+        Line(dc, x, y - 2, x, y + 3);
+    }
+}
+
+void VectorObjectDrawer::DrawObjectNumber(const TAMObject& object, double minX, double maxX, double minY,
+                                          double maxY)
+{
+    VectorDrawContext& c = FContext;
+    if (c.NumberFont)
+        c.NumberFont->Select(*c.DC);
+    c.DC->SetTextAlign(TA_CENTER | TA_BASELINE);
+    ScreenPoint centre = c.Convert((minX + maxX) / 2, (minY + maxY) / 2);
+    c.DC->TextOut(RoundClamped(centre.X + c.NumberOffsetX), RoundClamped(centre.Y + c.NumberOffsetY),
+                  std::to_string(object.GetCode()));
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Drawing of one stored contour or line object inside a layer draw: the
+// object's vertices go through the context's screen list, clipped to the
+// view, to the area or line style (or the layer's easy style), followed by
+// the vertex markers and the selection outline. The context holds all that
+// the layer prepared; the drawer keeps nothing between objects.
+//
+// Exceptions of the styles pass to the layer, which skips the object.
+
+#include "mapmodel/draw/VectorClipper.h"
+#include "mapmodel/draw/VectorDrawContext.h"
+
+class TAMObject;
+
+class VectorObjectDrawer {
+public:
+    explicit VectorObjectDrawer(VectorDrawContext& context) : FContext(context), FClipper(context) {}
+
+    // Fill and outline of a closed object (3 points or more) in the passes
+    // the context allows, then its number label.
+    void DrawContourObject(const TAMObject& object);
+    // An open object along the line style, in runs where it leaves the view.
+    void DrawLineObject(const TAMObject& object);
+
+    // Straight lines through the points with the selection pen.
+    void SelectionOutline(const TLinePoints& list);
+    // Upright crosses on the list's vertices (kinds 2, 3, 4) and marks on
+    // the object's corners replaced by fillets, inside the device rectangle.
+    void VertexMarkers(const TLinePoints& list, const TAMObject& object);
+
+    // Whether a box touches or crosses the view (the object then needs the
+    // region work).
+    bool IsBorderBox(double minX, double maxX, double minY, double maxY) const;
+
+private:
+    enum class RunKind { ContourOutline, Line };
+
+    // The outline walk over the object's points (closed: back to the first
+    // point), drawing the runs that lie in or pass the view.
+    void WalkRuns(const TAMObject& object, int count, bool closed, RunKind kind);
+    // Draws the screen list as a run and clears it.
+    void FlushRun(const TAMObject& object, RunKind kind, bool withMarkers);
+    void FlushLongRun(const TAMObject& object, RunKind kind);
+    void DrawMarkersIfWanted(const TAMObject& object);
+    void DrawObjectNumber(const TAMObject& object, double minX, double maxX, double minY, double maxY);
+
+    VectorDrawContext& FContext;
+    VectorClipper FClipper;
+};

@@ -1,0 +1,7 @@
+#include "mapmodel/layers/TSym.h"
+
+const TMObjectClass& TSym::StaticClass()
+{
+    static const TMClassImpl<TSym> cls("TSym", &TMObject::StaticClass());
+    return cls;
+}

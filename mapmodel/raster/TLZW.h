@@ -1,0 +1,59 @@
+#pragma once
+// The LZW coder of the TIFF standard (compression 5): clear code 256, end
+// code 257, codes of 9 to 12 bits packed most significant bit first, and the
+// "early change" of the code width that TIFF writers use. One object serves
+// every strip of one picture.
+
+#include "platform/core/TObject.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TLZW : public TObject {
+public:
+    TLZW();
+
+    // Decodes one strip into dest; stops at the end code, at an impossible
+    // code, at the end of the codes or when dest is full. Bytes of dest past
+    // the decoded ones keep what they held. Returns the bytes decoded.
+    size_t Decode(const uint8_t* codes, size_t codesLength, uint8_t* dest, size_t destLength);
+
+    // Room the encoder needs for count input bytes whatever the data: one
+    // code of at most 12 bits per byte, the clear codes and the end code.
+    static size_t EncodedCapacity(size_t count);
+
+    // Encodes count bytes into dest, which must hold destLength bytes; the
+    // area is zero-filled here. Returns the bytes written, the partly filled
+    // last byte included. A dest smaller than EncodedCapacity(count) may be
+    // refused with EBlockOverflow; no byte is ever written past it.
+    size_t Encode(const uint8_t* data, size_t count, uint8_t* dest, size_t destLength);
+
+private:
+    static constexpr int ClearCode = 256;
+    static constexpr int EndCode = 257;
+    static constexpr int FirstFree = 258;
+    static constexpr int MaxCodes = 4096;
+
+    void PutCode(int code);
+    void ResetEncoder();
+
+    // Decoding table: prefix code, last byte, first byte and length of the
+    // string of each code.
+    std::vector<int16_t> FPrefix;
+    std::vector<uint8_t> FLast;
+    std::vector<uint8_t> FFirst;
+    std::vector<uint16_t> FLength;
+    // Encoding: the codes that extend a prefix code, found by hashing
+    // (prefix, byte); emptied at every clear. At most 3836 codes live in 8192
+    // slots, so probing stays short.
+    static constexpr uint32_t HashSize = 8192;
+    std::vector<int32_t> FHashKey;
+    std::vector<int16_t> FHashCode;
+    int FWidth = 9;
+    int FNextCode = FirstFree;
+    // Bit writer state.
+    uint8_t* FOut = nullptr;
+    size_t FOutLength = 0;
+    size_t FBitPos = 0;
+};

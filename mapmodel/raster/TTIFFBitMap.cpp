@@ -1,0 +1,337 @@
+#include "mapmodel/raster/TTIFFBitMap.h"
+
+#include "mapmodel/raster/PictureLoaders.h"
+#include "mapmodel/raster/TIFD.h"
+#include "mapmodel/raster/TLZW.h"
+#include "platform/core/Exception.h"
+#include "platform/core/UiHooks.h"
+#include "platform/files/FileStream.h"
+#include "platform/files/MemoryStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A 16-bit colour-map value as 8 bits, the way the TIFF standard scales them.
+int ColorMapLevel(uint16_t v) { return (v + 128) / 257; }
+
+QVector<QRgb> GreyRamp(int bits, bool whiteIsZero)
+{
+    int n = 1 << bits;
+    QVector<QRgb> table(n);
+    for (int i = 0; i < n; ++i) {
+        int index = whiteIsZero ? n - 1 - i : i;
+        int level = bits == 4 ? 16 * index + 15 : index;
+        table[i] = qRgb(level, level, level);
+    }
+    return table;
+}
+
+bool IsGreyRamp(const QImage& image, int bits)
+{
+    QVector<QRgb> ramp = GreyRamp(bits, false);
+    QVector<QRgb> table = image.colorTable();
+    if (table.size() > ramp.size())
+        return false;
+    for (int i = 0; i < table.size(); ++i)
+        if ((table[i] | 0xFF000000u) != ramp[i])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TTIFFBitMap::TTIFFBitMap() = default;
+
+void TTIFFBitMap::SetImage(const QImage& image, int pixelBits)
+{
+    if (image.format() == QImage::Format_Mono) {
+        FImage = image;
+        FPixelBits = 1;
+    } else if (image.format() == QImage::Format_MonoLSB) {
+        FImage = image.convertToFormat(QImage::Format_Mono);
+        FPixelBits = 1;
+    } else if (image.format() == QImage::Format_Indexed8) {
+        FImage = image;
+        FPixelBits = pixelBits == 4 ? 4 : 8;
+    } else {
+        FImage = image.convertToFormat(QImage::Format_RGB888);
+        FPixelBits = 24;
+    }
+}
+
+void TTIFFBitMap::LoadFromFile(const std::string& fileName)
+{
+    std::unique_ptr<FileStream> file;
+    try {
+        file = std::make_unique<FileStream>(fileName, FileMode::OpenRead);
+    } catch (const EFOpenError&) {
+        // The platform has no beep for the model; the empty picture is the
+        // visible sign.
+        FImage = QImage();
+        return;
+    }
+    LoadFromStream(*file);
+}
+
+void TTIFFBitMap::LoadFromStream(Stream& stream)
+{
+    TIFD ifd;
+    ifd.Read(stream);
+    const uint64_t fileSize = static_cast<uint64_t>(stream.Size());
+    const uint32_t bpp = ifd.BitsPerPixel();
+    bool supported = (ifd.SamplesPerPixel == 1 && (bpp == 1 || bpp == 4 || bpp == 8)) ||
+                     (ifd.BitsPerSample == 8 && (ifd.SamplesPerPixel == 3 || ifd.SamplesPerPixel == 4));
+    if (!supported)
+        throw EReadError("Файлы TIFF с такими точками не поддерживаются: " + std::to_string(ifd.SamplesPerPixel) +
+                         " × " + std::to_string(ifd.BitsPerSample) + " бит");
+    if (ifd.SamplesPerPixel > 1 && ifd.PlanarConfiguration == 2)
+        throw EReadError("Файлы TIFF с раздельными плоскостями цветов не поддерживаются");
+    const uint32_t width = ifd.ImageWidth;
+    const uint32_t height = ifd.ImageLength;
+    const uint64_t rowLength = (static_cast<uint64_t>(width) * bpp + 7) / 8;
+    // LZW gives at most about 4096 bytes per 12-bit code, so a picture much
+    // larger than that cannot come from this file; the limit also keeps a
+    // damaged size from claiming all memory.
+    if (width > 0x7FFFFFF || height > 0x7FFFFFF || rowLength * height > fileSize * 4096 ||
+        static_cast<uint64_t>(width) * 4 * height > 0x7FFFFFFF)
+        throw EReadError("Файл TIFF повреждён: размер изображения не согласуется с файлом");
+    const bool palette = ifd.Photometric == 3 && (bpp == 4 || bpp == 8);
+    if (palette && ifd.ColorMapSize < (1u << bpp))
+        throw EReadError("Файл TIFF повреждён: нет таблицы цветов");
+
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    QImage image;
+    if (bpp == 1) {
+        image = QImage(w, h, QImage::Format_Mono);
+        if (ifd.Photometric == 0)
+            image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        else
+            image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    } else if (bpp == 4 || bpp == 8) {
+        image = QImage(w, h, QImage::Format_Indexed8);
+        if (palette) {
+            const uint32_t n = ifd.ColorMapSize;
+            QVector<QRgb> table(1 << bpp);
+            for (int i = 0; i < table.size(); ++i)
+                table[i] = qRgb(ColorMapLevel(ifd.ColorMap[i]), ColorMapLevel(ifd.ColorMap[n + i]),
+                                ColorMapLevel(ifd.ColorMap[2 * n + i]));
+            image.setColorTable(table);
+        } else {
+            image.setColorTable(GreyRamp(static_cast<int>(bpp), ifd.Photometric == 0));
+        }
+    } else {
+        image = QImage(w, h, QImage::Format_RGB888);
+    }
+    if (image.isNull())
+        throw EReadError("Недостаточно памяти для изображения TIFF");
+    image.fill(0);
+
+    uint64_t rowsSet = 0;
+    if (ifd.Compression == 1 || ifd.Compression == 5) {
+        TLZW lzw;
+        const uint32_t rowsPerStrip = ifd.RowsPerStrip;
+        const uint32_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
+        std::vector<uint8_t> strip;
+        std::vector<uint8_t> codes;
+        for (uint32_t k = 0; k < strips && k < ifd.StripCount; ++k) {
+            const uint32_t firstRow = k * rowsPerStrip;
+            const uint32_t rows = std::min(rowsPerStrip, height - firstRow);
+            strip.assign(static_cast<size_t>(rowLength * rows), 0);
+            uint64_t rowsRead = 0;
+            if (ifd.Compression == 1) {
+                uint64_t available = fileSize - ifd.StripOffsets[k];
+                rowsRead = std::min<uint64_t>(rows, available / rowLength);
+                stream.SetPosition(ifd.StripOffsets[k]);
+                if (rowsRead > 0)
+                    stream.ReadBuffer(strip.data(), static_cast<size_t>(rowsRead * rowLength));
+            } else {
+                codes.resize(ifd.StripByteCounts[k]);
+                stream.SetPosition(ifd.StripOffsets[k]);
+                if (!codes.empty())
+                    stream.ReadBuffer(codes.data(), codes.size());
+                size_t decoded = lzw.Decode(codes.data(), codes.size(), strip.data(), strip.size());
+                rowsRead = decoded / rowLength;
+                // Horizontal differencing is defined for 8-bit samples only.
+                if (ifd.Predictor && ifd.BitsPerSample == 8) {
+                    const size_t step = ifd.SamplesPerPixel;
+                    const size_t span = step * (width - 1);
+                    for (uint64_t r = 0; r < rowsRead; ++r) {
+                        uint8_t* p = strip.data() + r * rowLength;
+                        for (size_t i = 0; i < span; ++i)
+                            p[i + step] = static_cast<uint8_t>(p[i + step] + p[i]);
+                    }
+                }
+            }
+            for (uint64_t r = 0; r < rowsRead; ++r) {
+                const uint8_t* src = strip.data() + r * rowLength;
+                uint8_t* dst = image.scanLine(static_cast<int>(firstRow + r));
+                if (bpp == 1 || bpp == 8 || bpp == 24) {
+                    std::memcpy(dst, src, static_cast<size_t>(rowLength));
+                } else if (bpp == 4) {
+                    for (uint32_t x = 0; x < width; ++x)
+                        dst[x] = (x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4);
+                } else {
+                    for (uint32_t x = 0; x < width; ++x)
+                        std::memcpy(dst + 3 * x, src + 4 * x, 3);
+                }
+            }
+            rowsSet += rowsRead;
+        }
+        if (ifd.Compression == 5)
+            FCompressed = true;
+    }
+
+    if (palette)
+        image = image.convertToFormat(QImage::Format_RGB888);
+    FImage = image;
+    FPixelBits = bpp == 32 || palette ? 24 : static_cast<int>(bpp);
+    if (rowsSet < height)
+        ShowError("Picture reading failed!");
+}
+
+void TTIFFBitMap::SaveToFile(const std::string& fileName)
+{
+    SafeSaveStream file(fileName);
+    SaveToStream(file);
+    file.Commit();
+}
+
+void TTIFFBitMap::SaveToStream(Stream& stream)
+{
+    if (FImage.isNull() || FImage.width() <= 0 || FImage.height() <= 0)
+        throw EWriteError("Пустой рисунок нельзя записать в файл TIFF");
+    if (FImage.width() > 65535 || FImage.height() > 65535)
+        throw EWriteError("Рисунок шире или выше 65535 точек нельзя записать в файл TIFF");
+    const uint32_t width = static_cast<uint32_t>(FImage.width());
+    const uint32_t height = static_cast<uint32_t>(FImage.height());
+
+    // Indexed pictures whose colours are the grey ramp are written as their
+    // indices; any other palette would lose its colours that way, so those
+    // pictures go out as RGB.
+    QImage source = FImage;
+    TIFD ifd;
+    ifd.ImageWidth = width;
+    ifd.ImageLength = height;
+    if (FPixelBits == 1 && source.format() == QImage::Format_Mono) {
+        ifd.BitsPerSample = 1;
+        ifd.Photometric = 0;
+    } else if ((FPixelBits == 4 || FPixelBits == 8) && source.format() == QImage::Format_Indexed8 &&
+               IsGreyRamp(source, FPixelBits)) {
+        ifd.BitsPerSample = static_cast<uint32_t>(FPixelBits);
+        ifd.Photometric = 1;
+    } else {
+        if (source.format() != QImage::Format_RGB888)
+            source = source.convertToFormat(QImage::Format_RGB888);
+        ifd.BitsPerSample = 8;
+        ifd.SamplesPerPixel = 3;
+        ifd.Photometric = 2;
+    }
+    ifd.Compression = FCompressed ? 5 : 1;
+    const uint32_t bpp = ifd.BitsPerPixel();
+    const uint64_t r = (static_cast<uint64_t>(width) * bpp + 7) / 8;
+    const uint64_t total = r * height;
+    const uint64_t s = std::min(std::max(r * (32768 / r), r), total);
+    ifd.StripCount = static_cast<uint32_t>((total + s - 1) / s);
+    ifd.RowsPerStrip = static_cast<uint32_t>(std::min<uint64_t>(s / r, height));
+    if (ifd.HeaderSize() + TLZW::EncodedCapacity(static_cast<size_t>(total)) + ifd.StripCount > 0xFFFFFFFFull)
+        throw EWriteError("Рисунок слишком велик для файла TIFF");
+    ifd.StripOffsets.resize(ifd.StripCount);
+    ifd.StripByteCounts.resize(ifd.StripCount);
+    for (uint32_t k = 0; k < ifd.StripCount; ++k) {
+        ifd.StripOffsets[k] = static_cast<uint32_t>(ifd.HeaderSize() + k * s);
+        ifd.StripByteCounts[k] = static_cast<uint32_t>(k + 1 < ifd.StripCount ? s : total - s * k);
+    }
+
+    const int64_t base = stream.Position();
+    ifd.Write(stream, base);
+
+    // In a 1-bit row a dark colour is 1, a light one 0.
+    uint8_t mask0 = 0;
+    uint8_t mask1 = 0xFF;
+    if (bpp == 1) {
+        QVector<QRgb> table = source.colorTable();
+        QRgb c0 = table.size() > 0 ? table[0] : qRgb(0, 0, 0);
+        QRgb c1 = table.size() > 1 ? table[1] : qRgb(255, 255, 255);
+        mask0 = qGray(c0) < 128 ? 0xFF : 0;
+        mask1 = qGray(c1) < 128 ? 0xFF : 0;
+    }
+
+    TLZW lzw;
+    std::vector<uint8_t> strip;
+    std::vector<uint8_t> codes;
+    uint64_t position = ifd.HeaderSize();
+    for (uint32_t k = 0; k < ifd.StripCount; ++k) {
+        const uint32_t firstRow = k * ifd.RowsPerStrip;
+        const uint32_t rows = std::min(ifd.RowsPerStrip, height - firstRow);
+        strip.assign(static_cast<size_t>(r * rows), 0);
+        for (uint32_t y = 0; y < rows; ++y) {
+            const uint8_t* src = source.constScanLine(static_cast<int>(firstRow + y));
+            uint8_t* dst = strip.data() + y * r;
+            if (bpp == 1) {
+                for (uint64_t i = 0; i < r; ++i)
+                    dst[i] = static_cast<uint8_t>((src[i] & mask1) | (~src[i] & mask0));
+                if (width % 8 != 0)
+                    dst[r - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
+            } else if (bpp == 4) {
+                for (uint32_t x = 0; x < width; ++x)
+                    dst[x >> 1] |= static_cast<uint8_t>((x & 1) ? (src[x] & 0x0F) : ((src[x] & 0x0F) << 4));
+            } else {
+                std::memcpy(dst, src, static_cast<size_t>(r));
+            }
+        }
+        stream.SetPosition(base + static_cast<int64_t>(position));
+        if (FCompressed) {
+            codes.resize(TLZW::EncodedCapacity(strip.size()) + 1);
+            size_t n = lzw.Encode(strip.data(), strip.size(), codes.data(), codes.size());
+            // Strips start at even offsets: a pad byte follows an odd end.
+            if (n % 2 != 0)
+                codes[n] = 0;
+            size_t padded = n + n % 2;
+            stream.WriteBuffer(codes.data(), padded);
+            ifd.StripOffsets[k] = static_cast<uint32_t>(position);
+            ifd.StripByteCounts[k] = static_cast<uint32_t>(n);
+            position += padded;
+        } else {
+            stream.WriteBuffer(strip.data(), strip.size());
+            position += strip.size();
+        }
+    }
+    if (FCompressed) {
+        ifd.Write(stream, base);
+        stream.SetPosition(base + static_cast<int64_t>(position));
+    }
+}
+
+void TTIFFBitMap::ReadData(Stream& stream)
+{
+    uint32_t length = stream.ReadU32();
+    stream.Require(length);
+    std::vector<uint8_t> bytes(length);
+    if (length > 0)
+        stream.ReadBuffer(bytes.data(), length);
+    MemoryStream file(bytes.data(), bytes.size());
+    LoadFromStream(file);
+}
+
+void TTIFFBitMap::WriteData(Stream& stream)
+{
+    MemoryStream file;
+    SaveToStream(file);
+    stream.WriteU32(static_cast<uint32_t>(file.Size()));
+    file.SaveToStream(stream);
+}
+
+void TTIFFBitMap::Register()
+{
+    RegisterPictureLoader("TIF", "TIF Image", [](const std::string& fileName) {
+        TTIFFBitMap picture;
+        picture.LoadFromFile(fileName);
+        return picture.Image();
+    });
+}
+
+void TTIFFBitMap::Unregister() { UnregisterPictureLoader("TIF"); }

@@ -1,0 +1,330 @@
+#include "mapmodel/store/TTalvLayer.h"
+
+#include "mapmodel/map/MapSwitches.h"
+#include "mapmodel/store/EReadLayer.h"
+#include "mapmodel/store/ESaveLayer.h"
+#include "platform/core/CodePage.h"
+#include "platform/files/FileStream.h"
+#include "platform/files/Path.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+TTalvLayer::TTalvLayer() = default;
+
+TTalvLayer::~TTalvLayer()
+{
+    Close();
+}
+
+std::string TTalvLayer::DirectoryFileName() const
+{
+    return ChangeExtension(FFileName, ".&qz");
+}
+
+std::string TTalvLayer::DataFileName() const
+{
+    return ChangeExtension(FFileName, ".q&z");
+}
+
+void TTalvLayer::CreateFiles(const std::string& name, uint16_t kind)
+{
+    Close();
+    FFileName = name;
+    FKind = kind;
+    FItems.clear();
+    Add(NewRecord());
+    {
+        FileStream directory(DirectoryFileName(), FileMode::Create);
+        WriteDirectory(directory);
+    }
+    {
+        FileStream data(DataFileName(), FileMode::Create);
+        std::vector<uint8_t> zeros(BLOCK_SIZE, 0);
+        data.WriteBuffer(zeros.data(), zeros.size());
+    }
+    FCache = std::make_unique<TBlockList>(3);
+    FReadOnly = false;
+    FOpen = true;
+}
+
+int TTalvLayer::CacheBlocksFor(int mode, int entries)
+{
+    int64_t n = entries;
+    int64_t blocks;
+    switch (mode) {
+    case 0: blocks = 1; break;
+    case 1: blocks = n > 2 ? n / 3 : 1; break;
+    case 2: blocks = n > 2 ? n / 2 + 2 : n + 1; break;
+    case 3: blocks = n > 3 ? 2 * n / 3 + 2 : n + 1; break;
+    case 4: blocks = n + 1; break;
+    default: blocks = 1; break;
+    }
+    return int(std::min<int64_t>(blocks, std::numeric_limits<int>::max()));
+}
+
+void TTalvLayer::Open(const std::string& name)
+{
+    Close();
+    FReadOnly = true;
+    std::string directoryName = ChangeExtension(name, ".&qz");
+    std::unique_ptr<FileStream> directory;
+    try {
+        directory = std::make_unique<FileStream>(directoryName, FileMode::OpenReadWrite);
+        FReadOnly = false;
+    } catch (const EFOpenError&) {
+        directory = std::make_unique<FileStream>(directoryName, FileMode::OpenRead);
+    }
+    ReadDirectory(*directory);
+    directory.reset();
+    FCache = std::make_unique<TBlockList>(CacheBlocksFor(Switches().ChasheData, Count()));
+    FFileName = AnsiSameText(ExtensionPart(name), ".&qz") ? ChangeExtension(name, ".q&z") : name;
+    FOpen = true;
+}
+
+void TTalvLayer::Close()
+{
+    FCurrent = nullptr;
+    FCurrentNumber = -1;
+    FCurrentCount = 0;
+    FCache.reset();
+    FDataOpen = false;
+    FItems.clear();
+    FOpen = false;
+}
+
+void TTalvLayer::ReadDirectory(Stream& stream)
+{
+    FKind = stream.ReadU16();
+    FItems.clear();
+    int64_t entries = std::max<int64_t>(stream.Remaining(), 0) / DIRECTORY_ENTRY_BYTES;
+    // Entry i is block i, addressed by a 32-bit block number.
+    entries = std::min<int64_t>(entries, std::numeric_limits<int32_t>::max() / 2);
+    std::string bytes = stream.ReadBytes(size_t(entries) * DIRECTORY_ENTRY_BYTES);
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    FItems.reserve(size_t(entries));
+    for (int64_t i = 0; i < entries; ++i, p += DIRECTORY_ENTRY_BYTES) {
+        auto entry = std::make_unique<DirectoryEntry>();
+        entry->KeyLow = LoadI32(p);
+        entry->KeyHigh = LoadI32(p + 4);
+        entry->XMin = LoadI32(p + 8);
+        entry->XMax = LoadI32(p + 12);
+        entry->Reserved = LoadI32(p + 16);
+        FItems.push_back(std::move(entry));
+    }
+    FModified = false;
+}
+
+void TTalvLayer::WriteDirectory(Stream& stream)
+{
+    std::vector<uint8_t> bytes(2 + FItems.size() * DIRECTORY_ENTRY_BYTES);
+    bytes[0] = uint8_t(FKind);
+    bytes[1] = uint8_t(FKind >> 8);
+    // Every add rewrites the directory: entries go out as they lie in memory
+    // (five little-endian words, the reserved one written as 0).
+    static_assert(sizeof(DirectoryEntry) == DIRECTORY_ENTRY_BYTES);
+    uint8_t* p = bytes.data() + 2;
+    for (const auto& entry : FItems) {
+        std::memcpy(p, entry.get(), DIRECTORY_ENTRY_BYTES);
+        std::memset(p + 16, 0, 4);
+        p += DIRECTORY_ENTRY_BYTES;
+    }
+    stream.Seek(0, SeekOrigin::Begin);
+    stream.WriteBuffer(bytes.data(), bytes.size());
+    FModified = false;
+}
+
+void TTalvLayer::RewriteDirectory()
+{
+    // In place: the directory only grows, so the old bytes are all covered.
+    FileStream directory(DirectoryFileName(), FileMode::OpenWrite);
+    WriteDirectory(directory);
+}
+
+const DirectoryEntry* TTalvLayer::GetBlockEntry(int i) const
+{
+    if (!FOpen || i < 0 || i >= Count())
+        return nullptr;
+    return FItems[size_t(i)].get();
+}
+
+double TTalvLayer::GetStripeMin() const
+{
+    if (FItems.empty())
+        return 1.7e307;
+    int32_t v = KEY_HIGH;
+    for (const auto& entry : FItems)
+        v = std::min(v, entry->XMin);
+    return v / 100.0;
+}
+
+double TTalvLayer::GetStripeMax() const
+{
+    if (FItems.empty())
+        return -1.7e307;
+    int32_t v = std::numeric_limits<int32_t>::min();
+    for (const auto& entry : FItems)
+        v = std::max(v, entry->XMax);
+    return v / 100.0;
+}
+
+void TTalvLayer::SetDataOpen(bool open)
+{
+    if (open == FDataOpen || !FCache)
+        return;
+    if (open)
+        FCache->OpenFile(DataFileName(), FReadOnly);
+    else
+        FCache->CloseFile();
+    FDataOpen = open;
+}
+
+int TTalvLayer::CacheSize() const
+{
+    return FCache ? FCache->Maximum() : 0;
+}
+
+void TTalvLayer::RequireWritable() const
+{
+    if (FReadOnly || !FOpen)
+        throw ESaveLayer(MSG_LAYER_READ_ONLY);
+}
+
+void TTalvLayer::RequireCurrent() const
+{
+    if (!FCurrent)
+        throw EReadLayer(LayerReadCode::NoCurrentBlock, DataFileName(), -1);
+}
+
+int64_t TTalvLayer::OffsetOf(int32_t word) const
+{
+    if (FCurrentNumber < 0)
+        return -1;
+    return int64_t(FCurrentNumber) * BLOCK_SIZE + int64_t(word) * 4;
+}
+
+void TTalvLayer::ReadFault(LayerReadCode code, int32_t word) const
+{
+    throw EReadLayer(code, DataFileName(), OffsetOf(word));
+}
+
+void TTalvLayer::SelectBlock(int32_t b)
+{
+    if (!FCache)
+        throw EReadLayer(LayerReadCode::DataFileClosed, DataFileName(), -1);
+    if (b < 0)
+        throw EReadLayer(LayerReadCode::NoCurrentBlock, DataFileName(), -1);
+    if (FCurrent && FCurrentNumber == b && FCurrent->Number == b && FCache->Holds(FCurrent)) {
+        if (++FCurrent->Usage > 10)
+            FCache->DecayUsage();
+    } else {
+        FCurrent = nullptr;
+        FCurrentNumber = -1;
+        DataOpenGuard guard(*this);
+        FCurrent = FCache->GetBlock(b);
+        FCurrentNumber = b;
+    }
+    FCurrentCount = FCurrent->Words[0];
+    FCurrent->Cursor = 1;
+}
+
+void TTalvLayer::EnsureCurrentCached()
+{
+    RequireCurrent();
+    if (FCache->Holds(FCurrent) && FCurrent->Number == FCurrentNumber)
+        return;
+    int32_t cursor = FCurrent->Cursor;
+    FCurrent = FCache->GetBlock(FCurrentNumber);
+    FCurrent->Cursor = cursor;
+}
+
+int32_t TTalvLayer::Cursor() const
+{
+    return FCurrent ? FCurrent->Cursor : 0;
+}
+
+void TTalvLayer::SetCursor(int32_t cursor)
+{
+    RequireCurrent();
+    FCurrent->Cursor = cursor;
+}
+
+int32_t TTalvLayer::RecordWordsAt(const BlockRecord& block, int32_t cursor) const
+{
+    auto fault = [&](LayerReadCode code) -> int32_t {
+        throw EReadLayer(code, DataFileName(), int64_t(block.Number) * BLOCK_SIZE + int64_t(cursor) * 4);
+    };
+    if (cursor < 1 || cursor >= BLOCK_WORDS)
+        return fault(LayerReadCode::ReadPastBlock);
+    int32_t words = FixedRecordWords(FKind);
+    if (words == 0) {
+        words = block.Words[size_t(cursor)];
+        if (words < MinRecordWords(FKind))
+            return fault(LayerReadCode::RecordSize);
+    }
+    if (int64_t(cursor) + words > BLOCK_WORDS)
+        return fault(LayerReadCode::ReadPastBlock);
+    return words;
+}
+
+void TTalvLayer::SeekRecord(int32_t n)
+{
+    if (!FCurrent)
+        ReadFault(LayerReadCode::NoCurrentBlock, 0);
+    if (n < 0 || n >= FCurrentCount)
+        ReadFault(LayerReadCode::RecordOutOfBlock, 0);
+    int32_t cursor = 1;
+    for (int32_t i = 0; i < n; ++i)
+        cursor += RecordWordsAt(*FCurrent, cursor);
+    FCurrent->Cursor = cursor;
+}
+
+void TTalvLayer::SkipRecordRest(int32_t size)
+{
+    RequireCurrent();
+    int64_t cursor = int64_t(FCurrent->Cursor) + size - OUT_HEADER_WORDS;
+    if (size < OUT_HEADER_WORDS)
+        ReadFault(LayerReadCode::RecordSize, FCurrent->Cursor);
+    if (cursor > BLOCK_WORDS)
+        ReadFault(LayerReadCode::ReadPastBlock, FCurrent->Cursor);
+    FCurrent->Cursor = int32_t(cursor);
+}
+
+int32_t TTalvLayer::GetUsedWords(const BlockRecord& block) const
+{
+    int32_t count = block.Words[0];
+    if (count < 0)
+        throw EReadLayer(LayerReadCode::RecordSize, DataFileName(), int64_t(block.Number) * BLOCK_SIZE);
+    int32_t cursor = 1;
+    for (int32_t i = 0; i < count; ++i)
+        cursor += RecordWordsAt(block, cursor);
+    return cursor;
+}
+
+int32_t TTalvLayer::GetFreeWords(const BlockRecord& block) const
+{
+    return BLOCK_WORDS - GetUsedWords(block);
+}
+
+int TTalvLayer::FindStripe(int32_t key) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->KeyLow <= key && key <= FItems[i]->KeyHigh)
+            return int(i);
+    return -1;
+}
+
+void TTalvLayer::WriteCurrent()
+{
+    DataOpenGuard guard(*this);
+    EnsureCurrentCached();
+    FCache->WriteBlockRecord(*FCurrent);
+}
+
+void TTalvLayer::WriteCurrentIfThrough()
+{
+    if (FWriteThrough)
+        WriteCurrent();
+}

@@ -1,0 +1,65 @@
+#include "mapmodel/tables/TableFieldValue.h"
+
+#include "mapmodel/map/MapSwitches.h"
+
+namespace {
+
+// The set or dataset last found, and the field name last found in it.
+// Fields are looked up by name through the set on every call: a set's field
+// list is rebuilt when it is attached to another file, so no field object
+// is kept here.
+struct Cache {
+    LinkedTableSet* Set = nullptr;
+    MapDataSet* DataSet = nullptr;
+};
+
+Cache& TheCache()
+{
+    static Cache cache;
+    return cache;
+}
+
+} // namespace
+
+LinkedTableSet::~LinkedTableSet()
+{
+    if (TheCache().Set == this)
+        TheCache().Set = nullptr;
+}
+
+MapDataSet::~MapDataSet()
+{
+    if (TheCache().DataSet == this)
+        TheCache().DataSet = nullptr;
+}
+
+void ClearTableFieldCache()
+{
+    TheCache() = Cache();
+}
+
+std::string GetTableFieldValue(const std::string& tableName, const std::string& fieldName)
+{
+    Cache& cache = TheCache();
+    std::string text;
+    if (cache.DataSet && cache.DataSet->FullName() == tableName) {
+        cache.DataSet->FieldText(fieldName, text);
+        return text;
+    }
+    cache.DataSet = nullptr;
+    if (!cache.Set || cache.Set->DisplayName() != tableName) {
+        LinkedTableRegistry* registry = Switches().TableSets;
+        cache.Set = registry ? registry->FindByName(tableName) : nullptr;
+    }
+    if (cache.Set) {
+        if (cache.Set->HasField(fieldName))
+            text = cache.Set->GetFieldTextByName(fieldName);
+        return text;
+    }
+    if (MapDataSetTree* tree = Switches().DataSets) {
+        cache.DataSet = tree->FindDataSet(tableName);
+        if (cache.DataSet)
+            cache.DataSet->FieldText(fieldName, text);
+    }
+    return text;
+}

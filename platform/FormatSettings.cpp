@@ -1,7 +1,0 @@
-#include "platform/FormatSettings.h"
-
-FormatSettings& ProgramFormatSettings()
-{
-    static FormatSettings settings;
-    return settings;
-}

@@ -1,0 +1,100 @@
+#pragma once
+// The canvas over a QPainter: map images (QImage), the widget back buffer,
+// printers and PDF. The caller owns the painter, begins it on its device
+// before the canvas is made and ends it after the canvas is gone; the canvas
+// saves the painter's state at the start and restores it at the end, and
+// draws in device pixels whatever transform the caller had set.
+//
+// Pixels follow the platform: no antialiasing of lines and fills, 1-pixel
+// lines without their last pixel, rectangles and ellipses without their right
+// column and bottom row. Text is antialiased unless the font asks for
+// NONANTIALIASED_QUALITY.
+//
+// Raster operations are exact on a painter over a 32-bit QImage (RGB32,
+// ARGB32, ARGB32_Premultiplied): the drawing goes to a scratch image and is
+// combined with the target pixel by pixel, so drawing a mark twice in
+// R2_XORPEN or R2_NOTXORPEN removes it. Other devices cannot read their
+// pixels back; there each colour is combined as if over white paper
+// (R2_COPYPEN, R2_NOTCOPYPEN, R2_BLACK, R2_WHITE and SRCCOPY, NOTSRCCOPY,
+// SRCAND over white stay exact), and pixels the operation would leave alone
+// on paper of any colour are not drawn. Do not take shallow copies of the
+// target QImage while a canvas draws on it: the canvas writes to the pixels
+// the painter draws into.
+//
+// QtCanvas_Text.cpp holds text output and font mapping, QtCanvas_Raster.cpp
+// the pixel combination and StretchBlt.
+
+#include "platform/canvas/Canvas.h"
+
+#include <QFont>
+#include <QPainter>
+#include <functional>
+
+class QtCanvas : public Canvas {
+public:
+    explicit QtCanvas(QPainter& painter);
+    ~QtCanvas() override;
+
+    // Whether raster operations are exact on this device.
+    bool RasterTarget() const { return FImage != nullptr; }
+
+    FontHandle SelectFont(FontHandle font) override;
+    int SelectClipRgn(const CanvasRegion* region) override;
+    int IntersectClipRect(int left, int top, int right, int bottom) override;
+
+    TRect DeviceRect() const override;
+    int PixelsPerInchX() const override;
+    int PixelsPerInchY() const override;
+
+    void LineTo(int x, int y) override;
+    void Polyline(std::span<const TPoint> points) override;
+    void Polygon(std::span<const TPoint> points) override;
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void Ellipse(int left, int top, int right, int bottom) override;
+    void RoundRect(int left, int top, int right, int bottom, int width, int height) override;
+    void Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) override;
+    void Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) override;
+    uint32_t SetPixel(int x, int y, uint32_t color) override;
+
+    void TextOut(int x, int y, const std::string& text) override;
+    int DrawText(const std::string& text, TRect& rect, uint32_t format) override;
+    TSize GetTextExtent(const std::string& text) override;
+    TextMetrics GetTextMetrics() override;
+    OutlineTextMetrics GetOutlineTextMetrics() override;
+
+    bool StretchBlt(int x, int y, int width, int height, const std::shared_ptr<const CanvasBitmap>& source,
+                    int sourceX, int sourceY, int sourceWidth, int sourceHeight, uint32_t rop) override;
+    bool PatBlt(int x, int y, int width, int height, uint32_t rop) override;
+
+    // The Qt font a LOGFONT maps to on a device (face, em size from the
+    // height rule, width as stretch, weight, style, quality).
+    static QFont MapFont(const LogFont& description, QPaintDevice* device);
+
+private:
+    enum class Shape { Rectangle, Ellipse, RoundRect, Arc, Pie };
+
+    // Runs a drawing under the current binary raster operation; `area` is
+    // what it may touch, in device pixels.
+    void Render(const QRect& area, const std::function<void(QPainter&)>& draw);
+    void CombineScratch(const QImage& scratch, QPoint origin, int rop);
+    void DrawShape(Shape shape, int left, int top, int right, int bottom, double a, double b, double c, double d);
+
+    // Colour for drawing: resolved, and on devices without pixel access
+    // combined with paper as the raster operation says (alpha 0: not drawn).
+    QColor DrawColor(uint32_t color) const;
+    QPen MakePen(bool background) const;
+    QBrush MakeBrush() const;
+    void StrokePolyline(QPainter& p, const QPolygon& points, bool closed) const;
+    void StrokePath(QPainter& p, const QPainterPath& path) const;
+    int PenReach() const;
+    const QFont& CurrentQFont();
+    void ApplyClip();
+    bool Blit(const QRect& dest, const std::function<uint32_t(int, int)>* source, uint32_t rop);
+    uint32_t PatternAt(int x, int y) const;
+
+    QPainter& FPainter;
+    QImage* FImage = nullptr; // the painter's device when raster operations are exact
+    bool FPaperColors = false; // set while drawing on a device without pixel access
+    FontHandle FQtFontFor;
+    QFont FQtFont;
+};

@@ -1,0 +1,7 @@
+#include "platform/core/FormatSettings.h"
+
+FormatSettings& ProgramFormatSettings()
+{
+    static FormatSettings settings;
+    return settings;
+}

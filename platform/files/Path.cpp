@@ -1,0 +1,153 @@
+#include "platform/files/Path.h"
+
+#include "platform/core/CodePage.h"
+#include "platform/files/FileSystem.h"
+
+#include <dirent.h>
+#include <vector>
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+namespace {
+
+size_t NameStart(std::string_view path)
+{
+    size_t i = path.size();
+    while (i > 0 && !IsSeparator(path[i - 1]) && !(path[i - 1] == ':' && i == 2))
+        --i;
+    return i;
+}
+
+bool HasDrive(std::string_view p)
+{
+    return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+}
+
+std::vector<std::string> SplitComponents(std::string_view p)
+{
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : p) {
+        if (IsSeparator(c)) {
+            if (!cur.empty())
+                parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty())
+        parts.push_back(cur);
+    return parts;
+}
+
+// Joins components under `root`, matching each one without regard to case
+// when the exact name is missing.
+std::string MatchComponents(std::string root, const std::vector<std::string>& parts)
+{
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        std::string exact = IncludeTrailingSeparator(root) + part;
+        if (part == "." || part == ".." || FileExists(exact) || DirectoryExists(exact)) {
+            root = exact;
+            continue;
+        }
+        std::string found;
+        if (DIR* d = ::opendir(root.empty() ? "." : root.c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                if (AnsiSameText(e->d_name, part)) {
+                    found = e->d_name;
+                    break;
+                }
+            }
+            ::closedir(d);
+        }
+        root = IncludeTrailingSeparator(root) + (found.empty() ? part : found);
+    }
+    return root;
+}
+
+std::string LocalSeparators(std::string_view p)
+{
+    std::string s(p);
+    for (char& c : s)
+        if (c == '\\')
+            c = '/';
+    return s;
+}
+
+} // namespace
+
+std::string FileNamePart(std::string_view path)
+{
+    return std::string(path.substr(NameStart(path)));
+}
+
+std::string FolderPart(std::string_view path)
+{
+    return std::string(path.substr(0, NameStart(path)));
+}
+
+std::string ExtensionPart(std::string_view path)
+{
+    size_t start = NameStart(path);
+    size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot < start)
+        return {};
+    return std::string(path.substr(dot));
+}
+
+std::string WithoutExtension(std::string_view path)
+{
+    size_t start = NameStart(path);
+    size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot < start)
+        return std::string(path);
+    return std::string(path.substr(0, dot));
+}
+
+std::string ChangeExtension(std::string_view path, std::string_view ext)
+{
+    return WithoutExtension(path) + std::string(ext);
+}
+
+std::string IncludeTrailingSeparator(std::string_view folder)
+{
+    if (folder.empty() || IsSeparator(folder.back()))
+        return std::string(folder);
+    return std::string(folder) + "/";
+}
+
+std::string ResolveStoredPath(std::string_view stored, std::string_view baseFolder)
+{
+    if (stored.empty())
+        return {};
+    std::vector<std::string> candidates;
+    std::string base = LocalSeparators(baseFolder);
+    if (HasDrive(stored)) {
+        std::string_view rest = stored.substr(2);
+        candidates.push_back(MatchComponents("/", SplitComponents(rest)));
+        candidates.push_back(MatchComponents(base.empty() ? "." : base, {FileNamePart(stored)}));
+    } else if (IsSeparator(stored[0])) {
+        candidates.push_back(MatchComponents("/", SplitComponents(stored)));
+        candidates.push_back(MatchComponents(base.empty() ? "." : base, {FileNamePart(stored)}));
+    } else {
+        candidates.push_back(MatchComponents(base.empty() ? "." : base, SplitComponents(stored)));
+    }
+    for (const std::string& c : candidates)
+        if (FileExists(c) || DirectoryExists(c))
+            return c;
+    return candidates.front();
+}
+
+std::string ToStoredPath(std::string_view local)
+{
+    std::string s(local);
+    for (char& c : s)
+        if (c == '/')
+            c = '\\';
+    return s;
+}

@@ -1,0 +1,249 @@
+#include "mapmodel/draw/VectorObjectDrawer.h"
+
+#include "foundation/styles/TFSSymContur.h"
+#include "mapmodel/draw/TEasyStyle.h"
+#include "mapmodel/map/MapSwitches.h"
+#include "mapmodel/map/TMapDrawParams.h"
+#include "mapmodel/map/TMapLayer.h"
+#include "platform/canvas/CanvasConstants.h"
+#include "platform/canvas/RecordingCanvas.h"
+#include "tests/mapmodel/store/StoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The view of the clipper tests: store 0..1000 in X and Y on a 100 × 100
+// device; a store point (X, Y) is drawn at (Y / 10, (1000 − X) / 10).
+class DrawView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TMapDrawParams params;
+        params.DC = &Dc;
+        params.Frame = TRectDouble{10, 0, 10, 0};
+        params.x2 = 100;
+        params.y2 = 100;
+        params.Pass = 0;
+        ASSERT_TRUE(Context.SetView(params));
+        Context.CreateSelectionPen();
+    }
+
+    // Paths drawn by MoveTo/LineTo with the given pen colour, one string per
+    // MoveTo.
+    std::vector<std::string> Paths(uint32_t penColor) const
+    {
+        std::vector<std::string> paths;
+        for (const CanvasCall& call : Dc.Calls()) {
+            if (call.Name != "MoveTo" && call.Name != "LineTo")
+                continue;
+            if (!call.Pen || call.Pen->Color() != penColor)
+                continue;
+            std::string point = "(" + std::to_string(call.Args[0]) + "," + std::to_string(call.Args[1]) + ")";
+            if (call.Name == "MoveTo" || paths.empty())
+                paths.push_back(point);
+            else
+                paths.back() += point;
+        }
+        return paths;
+    }
+
+    std::vector<std::string> SelectionPaths() const { return Paths(Switches().SelLineColor); }
+    std::vector<std::string> MarkerPaths() const { return Paths(0x000080); }
+
+    std::vector<std::string> Polygons() const
+    {
+        std::vector<std::string> polygons;
+        for (const CanvasCall& call : Dc.CallsNamed("Polygon")) {
+            std::string s;
+            for (const TPoint& p : call.Points)
+                s += "(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")";
+            polygons.push_back(s);
+        }
+        return polygons;
+    }
+
+    RecordingCanvas Dc{100, 100, 96};
+    VectorDrawContext Context;
+    VectorObjectDrawer Drawer{Context};
+};
+
+TAMObject Object(const std::vector<PointSpec>& points, int32_t code = 0)
+{
+    return MakeOutline(points, code);
+}
+
+} // namespace
+
+TEST_F(DrawView, ContourAroundTheViewFillsTheWholeView)
+{
+    TEasyStyle easy;
+    easy.CreateTools(1, 4, 500);
+    Context.EasyStyle = &easy;
+    Context.PassLine = false;
+    Drawer.DrawContourObject(Object({{-500, -500}, {-500, 1500}, {1500, 1500}, {1500, -500}}));
+    EXPECT_EQ(Polygons(), std::vector<std::string>{"(0,0)(0,100)(100,100)(100,0)(0,0)"});
+}
+
+TEST_F(DrawView, ContourInOneOutsideRegionDrawsNothing)
+{
+    TEasyStyle easy;
+    easy.CreateTools(1, 4, 500);
+    Context.EasyStyle = &easy;
+    Context.Selected = true;
+    Drawer.DrawContourObject(Object({{-100, 100}, {-200, 500}, {-100, 900}}));
+    Drawer.DrawContourObject(Object({{-100, -100}, {-200, -500}, {-300, -100}}));
+    EXPECT_TRUE(Dc.Calls().empty());
+}
+
+TEST_F(DrawView, ContourOfTwoPointsIsNotDrawn)
+{
+    TEasyStyle easy;
+    easy.CreateTools(1, 4, 500);
+    Context.EasyStyle = &easy;
+    Drawer.DrawContourObject(Object({{200, 200}, {800, 800}}));
+    EXPECT_TRUE(Dc.Calls().empty());
+}
+
+TEST_F(DrawView, InsideContourOutlineClosesOnItsFirstVertex)
+{
+    // An area style variant without elements draws nothing, which leaves
+    // the selection outline to show the outline's points.
+    TFSSymContur area;
+    Context.AreaStyle = &area;
+    Context.Selected = true;
+    Drawer.DrawContourObject(Object({{200, 200}, {200, 800}, {800, 800}, {800, 200}}));
+    EXPECT_EQ(SelectionPaths(), std::vector<std::string>{"(20,80)(80,80)(80,20)(20,20)(20,80)"});
+    ASSERT_FALSE(Dc.CallsNamed("LineTo").empty());
+    EXPECT_EQ(Dc.CallsNamed("LineTo")[0].Pen, Context.SelectionPen);
+}
+
+TEST_F(DrawView, InsideContourWithEasyStyleIsOnePolygon)
+{
+    TEasyStyle easy;
+    easy.CreateTools(1, 4, 500);
+    Context.EasyStyle = &easy;
+    Drawer.DrawContourObject(Object({{200, 200}, {200, 800}, {800, 800}, {800, 200}}));
+    EXPECT_EQ(Polygons(), std::vector<std::string>{"(20,80)(80,80)(80,20)(20,20)"});
+    EXPECT_TRUE(SelectionPaths().empty());
+}
+
+TEST_F(DrawView, BorderContourOutlineIsDrawnInRunsInsideTheView)
+{
+    Context.PassFirst = false;
+    Context.Selected = true;
+    // Half below the view: the outline leaves through the south and comes
+    // back; the edge along the south outside is not drawn.
+    Drawer.DrawContourObject(Object({{500, 200}, {500, 800}, {-500, 800}, {-500, 200}}));
+    EXPECT_EQ(SelectionPaths(), (std::vector<std::string>{"(20,50)(80,50)(80,150)", "(20,150)(20,50)"}));
+}
+
+TEST_F(DrawView, BorderContourFillIsTheClippedPolygon)
+{
+    TEasyStyle easy;
+    easy.CreateTools(1, 4, 500);
+    Context.EasyStyle = &easy;
+    Context.PassLine = false;
+    Drawer.DrawContourObject(Object({{500, 200}, {500, 800}, {-500, 800}, {-500, 200}}));
+    EXPECT_EQ(Polygons(), std::vector<std::string>{"(20,100)(20,50)(80,50)(80,100)"});
+}
+
+TEST_F(DrawView, LineWithOnlyOneCrossingSegmentDrawsThatSegment)
+{
+    Context.Selected = true;
+    Context.DrawFlags |= DRAW_VERTEX_MARKERS;
+    Context.LayerActive = true;
+    // South, south, north, north: only the middle segment passes the view.
+    Drawer.DrawLineObject(Object({{-100, 100}, {-200, 500}, {1100, 500}, {1200, 900}}));
+    EXPECT_EQ(SelectionPaths(), std::vector<std::string>{"(50,120)(50,-10)"});
+    // A segment drawn alone gets no vertex markers.
+    EXPECT_TRUE(MarkerPaths().empty());
+}
+
+TEST_F(DrawView, CloseVerticesGiveOneScreenPoint)
+{
+    Context.Selected = true;
+    // 0.5 and 0.7 pixels from the first vertex: both dropped; the first is
+    // kept.
+    Drawer.DrawLineObject(Object({{500, 500}, {505, 505}, {507, 500}, {500, 600}}));
+    EXPECT_EQ(SelectionPaths(), std::vector<std::string>{"(50,50)(60,50)"});
+    Dc.Clear();
+    Drawer.DrawLineObject(Object({{500, 500}, {505, 505}}));
+    EXPECT_TRUE(Dc.Calls().empty());
+}
+
+TEST_F(DrawView, VertexMarkersOnVerticesAndFilletCornersOnTheDevice)
+{
+    Context.DrawFlags |= DRAW_VERTEX_MARKERS;
+    Context.LayerActive = true;
+    TAMObject line = Object({{500, 200}, {500, 500}, {-500, 500}});
+    line.FilletCorners().AddDblXY(800, 800);   // (80, 20)
+    line.FilletCorners().AddDblXY(-800, 800);  // below the device
+    Drawer.DrawLineObject(line);
+    // The vertex below the device rectangle gets no cross.
+    EXPECT_EQ(MarkerPaths(), (std::vector<std::string>{"(20,45)(20,55)", "(15,50)(25,50)", "(50,45)(50,55)",
+                                                      "(45,50)(55,50)", "(76,16)(85,25)", "(76,24)(85,15)",
+                                                      "(78,20)(83,20)", "(80,18)(80,23)"}));
+    const std::vector<CanvasCall> lines = Dc.CallsNamed("LineTo");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].Pen->Width(), 1);
+    EXPECT_EQ(lines[0].Rop2, R2_COPYPEN);
+}
+
+TEST_F(DrawView, NoMarkersWithoutMarkerModeOrWhenTheLayerIsInactive)
+{
+    Context.LayerActive = true;
+    Drawer.DrawLineObject(Object({{500, 200}, {500, 500}}));
+    Context.DrawFlags |= DRAW_VERTEX_MARKERS;
+    Context.LayerActive = false;
+    Drawer.DrawLineObject(Object({{500, 200}, {500, 500}}));
+    EXPECT_TRUE(MarkerPaths().empty());
+}
+
+TEST_F(DrawView, ObjectNumberAtTheBoxCentreWithOffsets)
+{
+    Context.ObjectNumbers = true;
+    Context.NumberOffsetX = 3;
+    Context.NumberOffsetY = -2;
+    Drawer.DrawContourObject(Object({{200, 200}, {200, 600}, {800, 600}}, 17));
+    const std::vector<CanvasCall> texts = Dc.CallsNamed("TextOut");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].Text, "17");
+    EXPECT_EQ(texts[0].Args, (std::vector<int64_t>{43, 48}));
+    EXPECT_EQ(texts[0].TextAlign, TA_CENTER | TA_BASELINE);
+
+    Dc.Clear();
+    Context.PassDB = false;
+    Drawer.DrawContourObject(Object({{200, 200}, {200, 600}, {800, 600}}, 17));
+    EXPECT_TRUE(Dc.CallsNamed("TextOut").empty());
+}
+
+TEST_F(DrawView, LayerStateFollowsThePassAndTheActiveFlag)
+{
+    TMapLayer layer(nullptr);
+    layer.SetDrawPass(3);
+    layer.SetActive(false);
+    TMapDrawParams params;
+    params.DC = &Dc;
+    params.Frame = TRectDouble{10, 0, 10, 0};
+    params.x2 = 100;
+    params.y2 = 100;
+    params.Pass = 1;
+    ASSERT_TRUE(Context.SetView(params));
+    Context.TakeLayerState(layer);
+    EXPECT_FALSE(Context.PassFirst);
+    EXPECT_FALSE(Context.PassLine);
+    EXPECT_FALSE(Context.PassDB);
+    EXPECT_FALSE(Context.LayerActive);
+    params.Pass = 3;
+    layer.SetActive(true);
+    ASSERT_TRUE(Context.SetView(params));
+    Context.TakeLayerState(layer);
+    EXPECT_TRUE(Context.PassFirst);
+    EXPECT_TRUE(Context.PassLine);
+    EXPECT_TRUE(Context.PassDB);
+    EXPECT_TRUE(Context.LayerActive);
+}

@@ -1,0 +1,549 @@
+// TIFF pictures: hand-made files for the colour rules and the damaged cases,
+// the fixed layout the writer produces, and cross-checks against libtiff's
+// tools and ImageMagick on files they write and files we write.
+
+#include "mapmodel/raster/PictureLoaders.h"
+#include "mapmodel/raster/TIFD.h"
+#include "mapmodel/raster/TTIFFBitMap.h"
+#include "platform/core/Exception.h"
+#include "platform/files/MemoryStream.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Put16(std::string& s, uint32_t v)
+{
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& s, uint32_t v)
+{
+    Put16(s, v & 0xFFFF);
+    Put16(s, v >> 16);
+}
+
+// Builds a little-endian file: blobs after the header, the directory last.
+class TiffBuilder {
+public:
+    TiffBuilder& Tag(uint16_t tag, uint16_t type, uint32_t count, uint32_t value)
+    {
+        FTags.push_back({tag, type, count, value});
+        return *this;
+    }
+    TiffBuilder& Short(uint16_t tag, uint32_t value) { return Tag(tag, 3, 1, value); }
+    uint32_t Blob(const std::string& bytes)
+    {
+        uint32_t at = 8 + static_cast<uint32_t>(FData.size());
+        FData += bytes;
+        if (FData.size() % 2)
+            FData += '\0';
+        return at;
+    }
+    std::string Build(const char* order = "II") const
+    {
+        std::string s = order;
+        Put16(s, 42);
+        Put32(s, 8 + static_cast<uint32_t>(FData.size()));
+        s += FData;
+        Put16(s, static_cast<uint32_t>(FTags.size()));
+        for (const auto& t : FTags) {
+            Put16(s, t.tag);
+            Put16(s, t.type);
+            Put32(s, t.count);
+            Put32(s, t.value);
+        }
+        Put32(s, 0);
+        return s;
+    }
+
+private:
+    struct T {
+        uint16_t tag, type;
+        uint32_t count, value;
+    };
+    std::vector<T> FTags;
+    std::string FData;
+};
+
+// An uncompressed single-strip picture of the given kind.
+TiffBuilder Simple(uint32_t width, uint32_t height, uint32_t bits, uint32_t photometric, const std::string& pixels,
+                   uint32_t compression = 1)
+{
+    TiffBuilder b;
+    uint32_t at = b.Blob(pixels);
+    b.Short(256, width).Short(257, height).Short(258, bits).Short(259, compression).Short(262, photometric);
+    b.Tag(273, 4, 1, at).Short(277, 1).Short(278, height).Tag(279, 4, 1, static_cast<uint32_t>(pixels.size()));
+    return b;
+}
+
+TTIFFBitMap Load(const std::string& bytes)
+{
+    MemoryStream stream(bytes);
+    TTIFFBitMap picture;
+    picture.LoadFromStream(stream);
+    return picture;
+}
+
+std::string Save(TTIFFBitMap& picture)
+{
+    MemoryStream stream;
+    picture.SaveToStream(stream);
+    return stream.Bytes();
+}
+
+TIFD ReadIfd(const std::string& bytes)
+{
+    MemoryStream stream(bytes);
+    TIFD ifd;
+    ifd.Read(stream);
+    return ifd;
+}
+
+QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB888); }
+
+std::string RgbBytes(const QImage& image)
+{
+    QImage rgb = Rgb(image);
+    std::string out;
+    for (int y = 0; y < rgb.height(); ++y)
+        out.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), static_cast<size_t>(rgb.width()) * 3);
+    return out;
+}
+
+QImage Pattern(int w, int h, bool noise)
+{
+    QImage image(w, h, QImage::Format_RGB888);
+    std::mt19937 gen(11);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y,
+                           noise ? qRgb(gen() % 256, gen() % 256, gen() % 256)
+                                 : qRgb((x * 255) / w, (y * 255) / h, ((x + y) * 37) % 256));
+    return image;
+}
+
+uint32_t U16At(const std::string& s, size_t at)
+{
+    return static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8);
+}
+uint32_t U32At(const std::string& s, size_t at) { return U16At(s, at) | (U16At(s, at + 2) << 16); }
+
+}  // namespace
+
+TEST(TTIFFBitMap, OneBitPhotometricDecidesInk)
+{
+    std::string pixels = HexBytes("F0 0F");
+    TTIFFBitMap whiteIsZero = Load(Simple(8, 2, 1, 0, pixels).Build());
+    ASSERT_EQ(whiteIsZero.PixelBits(), 1);
+    EXPECT_EQ(whiteIsZero.Image().pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(whiteIsZero.Image().pixel(7, 0), qRgb(255, 255, 255));
+    TTIFFBitMap blackIsZero = Load(Simple(8, 2, 1, 1, pixels).Build());
+    EXPECT_EQ(blackIsZero.Image().pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(blackIsZero.Image().pixel(0, 1), qRgb(0, 0, 0));
+}
+
+TEST(TTIFFBitMap, GreyRampsAndColourMaps)
+{
+    // 4-bit grey: levels 16 i + 15, reversed for white-is-zero.
+    TTIFFBitMap grey = Load(Simple(2, 1, 4, 1, HexBytes("0F")).Build());
+    EXPECT_EQ(grey.PixelBits(), 4);
+    EXPECT_EQ(grey.Image().pixel(0, 0), qRgb(15, 15, 15));
+    EXPECT_EQ(grey.Image().pixel(1, 0), qRgb(255, 255, 255));
+    TTIFFBitMap inverted = Load(Simple(2, 1, 4, 0, HexBytes("0F")).Build());
+    EXPECT_EQ(inverted.Image().pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(inverted.Image().pixel(1, 0), qRgb(15, 15, 15));
+    TTIFFBitMap grey8 = Load(Simple(2, 1, 8, 0, HexBytes("00 40")).Build());
+    EXPECT_EQ(grey8.Image().pixel(1, 0), qRgb(255 - 64, 255 - 64, 255 - 64));
+
+    // Colour maps scale 16-bit values by 1/257 (32768 is 128, not 180).
+    for (uint32_t bits : {4u, 8u}) {
+        uint32_t n = 1u << bits;
+        std::vector<uint16_t> map(3 * n, 0);
+        map[1] = 32768;          // red of 1
+        map[n + 1] = 65535;      // green of 1
+        map[2 * n + 2] = 65535;  // blue of 2
+        map[2] = 257;            // red of 2
+        std::string mapBytes;
+        for (uint16_t v : map)
+            Put16(mapBytes, v);
+        std::string pixels = bits == 4 ? HexBytes("01 20") : HexBytes("00 01 02 00");
+        TiffBuilder b = Simple(4, 1, bits, 3, pixels);
+        b.Tag(320, 3, 3 * n, b.Blob(mapBytes));
+        TTIFFBitMap picture = Load(b.Build());
+        EXPECT_EQ(picture.PixelBits(), 24) << bits;
+        EXPECT_EQ(picture.Image().pixel(0, 0), qRgb(0, 0, 0)) << bits;
+        EXPECT_EQ(picture.Image().pixel(1, 0), qRgb(128, 255, 0)) << bits;
+        EXPECT_EQ(picture.Image().pixel(2, 0), qRgb(1, 0, 255)) << bits;
+    }
+}
+
+TEST(TTIFFBitMap, UnknownCompressionKeepsSizeAndReportsFailure)
+{
+    RecordingUi ui;
+    TTIFFBitMap picture = Load(Simple(8, 2, 8, 1, std::string(16, '\x7F'), 7).Build());
+    EXPECT_EQ(picture.Image().width(), 8);
+    EXPECT_EQ(picture.Image().height(), 2);
+    EXPECT_EQ(picture.Image().pixel(3, 1), qRgb(0, 0, 0));
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text, "Picture reading failed!");
+}
+
+TEST(TTIFFBitMap, DamagedDirectoriesRaiseClearErrors)
+{
+    const std::string good = Simple(8, 2, 8, 1, std::string(16, 'x')).Build();
+    struct Damage {
+        const char* Name;
+        std::string Bytes;
+        const char* Message;
+    };
+    std::string shortFile = good.substr(0, 6);
+    std::string farIfd = good;
+    farIfd[4] = '\xFF';
+    farIfd[5] = '\xFF';
+    std::string cutIfd = good.substr(0, good.size() - 20);
+    TiffBuilder farStrip = Simple(8, 2, 8, 1, "");
+    farStrip.Tag(273, 4, 1, 5000);
+    TiffBuilder longCount = Simple(8, 2, 8, 1, std::string(16, 'x'));
+    longCount.Tag(279, 4, 1, 1000);
+    TiffBuilder manyStrips = Simple(8, 2, 8, 1, std::string(16, 'x'));
+    manyStrips.Tag(273, 4, 100000, 8).Tag(279, 4, 100000, 8);
+    TiffBuilder badMap = Simple(2, 1, 8, 3, "ab");
+    badMap.Tag(320, 3, 10, 8);
+    TiffBuilder noMap = Simple(2, 1, 8, 3, "ab");
+    TiffBuilder huge = Simple(60000, 60000, 8, 1, "ab");
+    TiffBuilder deep = Simple(2, 1, 16, 1, "abcd");
+    const Damage cases[] = {
+        {"big-endian", Simple(8, 2, 8, 1, std::string(16, 'x')).Build("MM"),
+         "Файлы TIFF с порядком байтов «старший первым» (MM) не поддерживаются"},
+        {"short file", shortFile, "Файл TIFF повреждён: нет заголовка"},
+        {"directory offset", farIfd, "Файл TIFF повреждён: каталог изображения за концом файла"},
+        {"directory cut", cutIfd, "Файл TIFF повреждён: каталог изображения за концом файла"},
+        {"strip offset", farStrip.Build(), "Файл TIFF повреждён: полоса изображения за концом файла"},
+        {"strip byte count", longCount.Build(), "Файл TIFF повреждён: полоса изображения за концом файла"},
+        {"strip count", manyStrips.Build(), "Файл TIFF повреждён: число полос больше числа строк"},
+        {"colour-map count", badMap.Build(), "Файл TIFF повреждён: неверный размер таблицы цветов"},
+        {"colour map missing", noMap.Build(), "Файл TIFF повреждён: нет таблицы цветов"},
+        {"size", huge.Build(), "Файл TIFF повреждён: размер изображения не согласуется с файлом"},
+        {"16-bit samples", deep.Build(), "Файлы TIFF с такими точками не поддерживаются: 1 × 16 бит"},
+    };
+    for (const Damage& d : cases) {
+        try {
+            Load(d.Bytes);
+            ADD_FAILURE() << d.Name << ": no error";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(std::string(e.what()), d.Message) << d.Name;
+        }
+    }
+}
+
+TEST(TTIFFBitMap, WritesFixedLayoutAndSplitsStrips)
+{
+    // 512 one-bit pixels make 64-byte rows: 512 rows fill exactly one 32 KB
+    // strip, one row more needs a second strip and the two arrays.
+    for (int height : {512, 513}) {
+        QImage image(512, height, QImage::Format_Mono);
+        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        image.fill(1);
+        TTIFFBitMap picture;
+        picture.SetImage(image);
+        std::string file = Save(picture);
+        EXPECT_EQ(file.substr(0, 10), HexBytes("49 49 2A 00 08 00 00 00 0E 00"));
+        const uint32_t tags[] = {254, 256, 257, 258, 259, 262, 266, 273, 274, 277, 278, 279, 284, 317};
+        for (int i = 0; i < 14; ++i)
+            EXPECT_EQ(U16At(file, 10 + 12 * i), tags[i]);
+        EXPECT_EQ(U32At(file, 178), 0u);
+        size_t offsetsEntry = 10 + 12 * 7;
+        size_t countsEntry = 10 + 12 * 11;
+        if (height == 512) {
+            EXPECT_EQ(U32At(file, offsetsEntry + 4), 1u);
+            EXPECT_EQ(U32At(file, offsetsEntry + 8), 182u);
+            EXPECT_EQ(U32At(file, countsEntry + 8), 32768u);
+            EXPECT_EQ(file.size(), 182u + 32768u);
+        } else {
+            EXPECT_EQ(U32At(file, offsetsEntry + 4), 2u);
+            EXPECT_EQ(U32At(file, offsetsEntry + 8), 182u);
+            EXPECT_EQ(U32At(file, countsEntry + 8), 190u);
+            EXPECT_EQ(U32At(file, 182), 198u);
+            EXPECT_EQ(U32At(file, 186), 198u + 32768u);
+            EXPECT_EQ(U32At(file, 190), 32768u);
+            EXPECT_EQ(U32At(file, 194), 64u);
+        }
+        // White pixels on a black-is-0 table are written as 0 (white is zero).
+        EXPECT_EQ(U16At(file, 10 + 12 * 5 + 8), 0u);
+        EXPECT_EQ(static_cast<uint8_t>(file.back()), 0u);
+        TTIFFBitMap back = Load(file);
+        EXPECT_EQ(RgbBytes(back.Image()), RgbBytes(image));
+    }
+}
+
+TEST(TTIFFBitMap, CompressedPictureStaysCompressedWithEvenStrips)
+{
+    TiffBuilder b;
+    TTIFFBitMap picture;
+    picture.SetImage(Pattern(200, 130, true));
+    picture.SetCompressed(true);
+    std::string file = Save(picture);
+    TIFD ifd = ReadIfd(file);
+    EXPECT_EQ(ifd.Compression, 5u);
+    ASSERT_EQ(ifd.StripCount, 3u);
+    for (uint32_t offset : ifd.StripOffsets)
+        EXPECT_EQ(offset % 2, 0u);
+    TTIFFBitMap back = Load(file);
+    EXPECT_TRUE(back.Compressed());
+    EXPECT_EQ(RgbBytes(back.Image()), RgbBytes(picture.Image()));
+    TIFD again = ReadIfd(Save(back));
+    EXPECT_EQ(again.Compression, 5u);
+}
+
+TEST(TTIFFBitMap, PalettePictureIsWrittenAsRgbAndKeepsItsPalette)
+{
+    QImage image(3, 2, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(10, 20, 30)});
+    image.fill(0);
+    image.setPixel(1, 0, 1);
+    image.setPixel(2, 1, 2);
+    for (bool compressed : {false, true}) {
+        TTIFFBitMap picture;
+        picture.SetImage(image);
+        picture.SetCompressed(compressed);
+        std::string file = Save(picture);
+        EXPECT_EQ(ReadIfd(file).Photometric, 2u);
+        EXPECT_EQ(picture.Image().colorTable(), image.colorTable());
+        EXPECT_EQ(RgbBytes(Load(file).Image()), RgbBytes(image));
+    }
+    // A grey-ramp picture is still written as grey indices.
+    QImage grey(4, 1, QImage::Format_Indexed8);
+    QVector<QRgb> ramp;
+    for (int i = 0; i < 256; ++i)
+        ramp.push_back(qRgb(i, i, i));
+    grey.setColorTable(ramp);
+    grey.fill(200);
+    TTIFFBitMap picture;
+    picture.SetImage(grey);
+    TIFD ifd = ReadIfd(Save(picture));
+    EXPECT_EQ(ifd.Photometric, 1u);
+    EXPECT_EQ(ifd.BitsPerSample, 8u);
+
+    // So is a 4-bit one on the levels 16 i + 15, two pixels to a byte.
+    QImage grey4(5, 2, QImage::Format_Indexed8);
+    QVector<QRgb> ramp4;
+    for (int i = 0; i < 16; ++i)
+        ramp4.push_back(qRgb(16 * i + 15, 16 * i + 15, 16 * i + 15));
+    grey4.setColorTable(ramp4);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x)
+            grey4.setPixel(x, y, (x * 3 + y * 7) % 16);
+    TTIFFBitMap picture4;
+    picture4.SetImage(grey4, 4);
+    std::string file4 = Save(picture4);
+    TIFD ifd4 = ReadIfd(file4);
+    EXPECT_EQ(ifd4.Photometric, 1u);
+    EXPECT_EQ(ifd4.BitsPerSample, 4u);
+    EXPECT_EQ(file4.size(), 182u + 3u * 2u);
+    TTIFFBitMap back4 = Load(file4);
+    EXPECT_EQ(back4.PixelBits(), 4);
+    EXPECT_EQ(RgbBytes(back4.Image()), RgbBytes(grey4));
+}
+
+TEST(TTIFFBitMap, WriteFailuresReachTheCaller)
+{
+    TTIFFBitMap wide;
+    wide.SetImage(QImage(65536, 1, QImage::Format_Mono));
+    MemoryStream stream;
+    EXPECT_THROW(wide.SaveToStream(stream), EWriteError);
+    TTIFFBitMap empty;
+    EXPECT_THROW(empty.SaveToStream(stream), EWriteError);
+    TTIFFBitMap picture;
+    picture.SetImage(Pattern(4, 4, false));
+    TempDir dir;
+    EXPECT_THROW(picture.SaveToFile(dir.File("no/such/folder/x.tif")), Exception);
+}
+
+TEST(TTIFFBitMap, FilesEmbeddedDataAndRegistry)
+{
+    TempDir dir;
+    TTIFFBitMap missing;
+    missing.LoadFromFile(dir.File("absent.tif"));
+    EXPECT_TRUE(missing.Image().isNull());
+
+    TTIFFBitMap picture;
+    picture.SetImage(Pattern(9, 5, false));
+    picture.SaveToFile(dir.File("p.tif"));
+    MemoryStream embedded;
+    embedded.WriteU32(0xDEADBEEF);
+    picture.WriteData(embedded);
+    embedded.SetPosition(4);
+    TTIFFBitMap fromData;
+    fromData.ReadData(embedded);
+    EXPECT_EQ(RgbBytes(fromData.Image()), RgbBytes(picture.Image()));
+    EXPECT_EQ(embedded.Position(), embedded.Size());
+
+    TTIFFBitMap::Register();
+    const PictureLoader* loader = FindPictureLoader(".tif");
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->Extension, "TIF");
+    EXPECT_EQ(loader->Description, "TIF Image");
+    EXPECT_EQ(RgbBytes(LoadPicture(dir.File("p.TIF"))), "");  // no such file: empty picture
+    EXPECT_EQ(RgbBytes(LoadPicture(dir.File("p.tif"))), RgbBytes(picture.Image()));
+    EXPECT_TRUE(LoadPicture(dir.File("p.png")).isNull());
+    TTIFFBitMap::Unregister();
+    EXPECT_EQ(FindPictureLoader("TIF"), nullptr);
+}
+
+// ---- cross-checks with libtiff's tools and ImageMagick ----
+
+namespace {
+
+const std::string TOOLS = std::string(VORLAN_CHECKS_DIR) + "/tiff_tools.py";
+
+// Runs a tool through the helper; a missing tool fails the test.
+bool RunTool(const std::string& args)
+{
+    std::string command = "/usr/bin/python3 '" + TOOLS + "' " + args + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) {
+        ADD_FAILURE() << "cannot run " << command;
+        return false;
+    }
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
+        out.append(buffer, n);
+    int status = pclose(pipe.release());
+    EXPECT_EQ(status, 0) << args << "\n" << out;
+    return status == 0;
+}
+
+// The pixels ImageMagick decodes, as 8-bit RGB without alpha.
+std::string MagickRgb(const std::string& file)
+{
+    std::string raw = file + ".rgb";
+    if (!RunTool("convert '" + file + "' -alpha off -depth 8 'rgb:" + raw + "'"))
+        return {};
+    return ReadFileBytes(raw);
+}
+
+std::string OurRgb(const std::string& file)
+{
+    TTIFFBitMap picture;
+    picture.LoadFromFile(file);
+    return RgbBytes(picture.Image());
+}
+
+}  // namespace
+
+TEST(TTIFFBitMapCrossCheck, ReadsWhatLibtiffAndImageMagickWrite)
+{
+    TempDir dir;
+    const std::string src = dir.File("src.ppm");
+    const std::string noise = dir.File("noise.ppm");
+    ASSERT_TRUE(Pattern(61, 37, false).save(QString::fromStdString(src), "PPM"));
+    ASSERT_TRUE(Pattern(150, 120, true).save(QString::fromStdString(noise), "PPM"));
+    // Sixteen colours survive the tools' colour reduction exactly, so their
+    // colour maps hold multiples of 257 and no rounding rule is in question.
+    const std::string posterised = dir.File("posterised.ppm");
+    QImage few(61, 37, QImage::Format_RGB888);
+    for (int y = 0; y < 37; ++y)
+        for (int x = 0; x < 61; ++x)
+            few.setPixel(x, y, qRgb((x / 16) * 80, (y / 12) * 70 + 10, (x / 16) * 20 + 3));
+    ASSERT_TRUE(few.save(QString::fromStdString(posterised), "PPM"));
+    struct Made {
+        const char* Name;
+        std::string Command;
+        bool FourBitGrey;
+    };
+    auto file = [&](const char* name) { return "'" + dir.File(name) + "'"; };
+    const Made made[] = {
+        {"rgb.tif", "convert '" + src + "' -depth 8 -compress none " + file("rgb.tif"), false},
+        {"rgb_lzw.tif", "convert '" + src + "' -depth 8 -compress lzw -define tiff:rows-per-strip=5 " + file("rgb_lzw.tif"),
+         false},
+        {"rgb_pred.tif",
+         "convert '" + noise + "' -depth 8 -compress lzw -define tiff:predictor=2 " + file("rgb_pred.tif"), false},
+        {"grey_pred.tif",
+         "convert '" + src + "' -depth 8 -colorspace gray -compress lzw -define tiff:predictor=2 " + file("grey_pred.tif"),
+         false},
+        {"grey4.tif", "convert '" + src + "' -colorspace gray -depth 4 -compress none " + file("grey4.tif"), true},
+        {"mono.tif", "convert '" + src + "' -monochrome -depth 1 -compress lzw " + file("mono.tif"), false},
+        {"mono_white.tif",
+         "convert '" + src + "' -monochrome -depth 1 -define tiff:photometric=min-is-white -compress none " +
+             file("mono_white.tif"),
+         false},
+        {"rgba.tif",
+         "convert '" + src + "' -depth 8 -alpha set -channel A -evaluate set 50% +channel -define tiff:alpha=unassociated "
+             "-compress lzw -define tiff:predictor=2 " + file("rgba.tif"),
+         false},
+        {"pal8.tif", "convert '" + posterised + "' -colors 200 -type palette -compress lzw " + file("pal8.tif"), false},
+        {"pal4.tif", "convert '" + posterised + "' -colors 16 -type palette -depth 4 -compress none " + file("pal4.tif"), false},
+        {"cp_lzw.tif", "tiffcp -c lzw " + file("rgb.tif") + " " + file("cp_lzw.tif"), false},
+        {"cp_pred.tif", "tiffcp -c lzw:2 -r 7 " + file("rgb.tif") + " " + file("cp_pred.tif"), false},
+        {"cp_none.tif", "tiffcp -c none -r 3 " + file("rgb_pred.tif") + " " + file("cp_none.tif"), false},
+        {"cp_noise.tif", "tiffcp -c lzw " + file("rgb_pred.tif") + " " + file("cp_noise.tif"), false},
+        {"cp_mono.tif", "tiffcp -c lzw -r 4 " + file("mono_white.tif") + " " + file("cp_mono.tif"), false},
+    };
+    for (const Made& m : made) {
+        ASSERT_TRUE(RunTool(m.Command)) << m.Name;
+        std::string expected = MagickRgb(dir.File(m.Name));
+        if (m.FourBitGrey)
+            for (char& c : expected)
+                c = static_cast<char>(16 * (static_cast<uint8_t>(c) / 17) + 15);
+        std::string ours = OurRgb(dir.File(m.Name));
+        EXPECT_FALSE(ours.empty()) << m.Name;
+        EXPECT_TRUE(ours == expected) << m.Name;
+    }
+}
+
+TEST(TTIFFBitMapCrossCheck, ToolsReadWhatWeWrite)
+{
+    TempDir dir;
+    QImage mono(70, 33, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    QImage grey(45, 20, QImage::Format_Indexed8);
+    QVector<QRgb> ramp;
+    for (int i = 0; i < 256; ++i)
+        ramp.push_back(qRgb(i, i, i));
+    grey.setColorTable(ramp);
+    QImage palette(30, 17, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(200, 10, 10), qRgb(10, 200, 10), qRgb(10, 10, 200), qRgb(250, 250, 0)});
+    for (int y = 0; y < 33; ++y)
+        for (int x = 0; x < 70; ++x) {
+            mono.setPixel(x, y, (x * y + x / 3) % 5 == 0);
+            if (x < 45 && y < 20)
+                grey.setPixel(x, y, (x * 7 + y * 13) % 256);
+            if (x < 30 && y < 17)
+                palette.setPixel(x, y, (x + 2 * y) % 4);
+        }
+    struct Kind {
+        const char* Name;
+        QImage Image;
+    };
+    const Kind kinds[] = {
+        {"mono", mono},
+        {"grey", grey},
+        {"palette", palette},
+        {"rgb", Pattern(61, 37, false)},
+        {"noise", Pattern(200, 130, true)},
+    };
+    for (const Kind& k : kinds)
+        for (bool compressed : {false, true}) {
+            std::string name = dir.File(std::string(k.Name) + (compressed ? "_lzw.tif" : ".tif"));
+            TTIFFBitMap picture;
+            picture.SetImage(k.Image);
+            picture.SetCompressed(compressed);
+            picture.SaveToFile(name);
+            EXPECT_TRUE(RunTool("tiffinfo -D '" + name + "'")) << name;
+            EXPECT_TRUE(MagickRgb(name) == RgbBytes(k.Image)) << name;
+            // libtiff decodes our LZW: its uncompressed copy reads back equal.
+            std::string plain = name + ".plain.tif";
+            ASSERT_TRUE(RunTool("tiffcp -c none '" + name + "' '" + plain + "'")) << name;
+            EXPECT_TRUE(OurRgb(plain) == RgbBytes(k.Image)) << name;
+        }
+}

@@ -1,9 +1,0 @@
-#include "tools/TFormBalance.h"
-
-TFormBalance::TFormBalance(QWidget* parent) : QWidget(parent, Qt::Window)
-{
-    setObjectName("FormBalance");
-    setWindowTitle(QString::fromUtf8("Баланс площадей"));
-}
-
-void TFormBalance::Calculate() {}

@@ -1,7 +1,0 @@
-#include "tools/TLineAttrForm.h"
-
-TLineAttrForm::TLineAttrForm(QWidget* parent) : QDialog(parent)
-{
-    setObjectName("LineAttrForm");
-    setWindowTitle(QString::fromUtf8("Настройка линии сноски"));
-}

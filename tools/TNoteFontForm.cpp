@@ -1,7 +1,0 @@
-#include "tools/TNoteFontForm.h"
-
-TNoteFontForm::TNoteFontForm(QWidget* parent) : QDialog(parent)
-{
-    setObjectName("NoteFontForm");
-    setWindowTitle(QString::fromUtf8("Параметры текста для слоя сносок"));
-}

@@ -1,7 +1,0 @@
-#include "tools/TfmAddLayers.h"
-
-TfmAddLayers::TfmAddLayers(QWidget* parent) : QDialog(parent)
-{
-    setObjectName("fmAddLayers");
-    setWindowTitle(QString::fromUtf8("Объединение слоев"));
-}

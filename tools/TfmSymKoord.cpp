@@ -1,7 +1,0 @@
-#include "tools/TfmSymKoord.h"
-
-TfmSymKoord::TfmSymKoord(QWidget* parent) : QDialog(parent)
-{
-    setObjectName("fmSymKoord");
-    setWindowTitle(QString::fromUtf8("Каталог объектов"));
-}
