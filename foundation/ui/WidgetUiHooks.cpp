@@ -1,6 +1,7 @@
 #include "foundation/ui/WidgetUiHooks.h"
 
 #include "foundation/ui/StatusProgressSink.h"
+#include "platform/core/TextUtils.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -33,7 +34,8 @@ QString TitleOf(MessageKind kind)
 DialogResult Ask(MessageKind kind, const std::string& text, DialogButtons buttons, bool question)
 {
     QMessageBox box(question && kind == MessageKind::Information ? QMessageBox::Question : IconOf(kind),
-                    question ? QStringLiteral("Подтверждение") : TitleOf(kind), QString::fromStdString(text),
+                    question ? QStringLiteral("Подтверждение") : TitleOf(kind),
+                    QString::fromStdString(DisplayLineBreaks(text)),
                     QMessageBox::NoButton, QApplication::activeWindow());
     struct Choice {
         QMessageBox::ButtonRole Role;

@@ -179,3 +179,21 @@ std::string FormatThousands(double value, int decimals)
     out += s.substr(intEnd);
     return out;
 }
+
+std::string DisplayLineBreaks(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '\r' || c == '\n') {
+            out += '\n';
+            const char pair = c == '\r' ? '\n' : '\r';
+            if (i + 1 < s.size() && s[i + 1] == pair)
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

@@ -30,3 +30,7 @@ std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Numbers as shown to the user: "." decimals, blank thousands separator.
 std::string FormatThousands(double value, int decimals);
+
+// A text as a window shows it: the stored line breaks "\r\n", "\n\r" and a
+// lone "\r" each become one "\n".
+std::string DisplayLineBreaks(std::string_view s);

@@ -107,3 +107,23 @@ TEST(TStringList, SortedListAppliesDuplicates)
     EXPECT_EQ(l.Count(), 3);
     EXPECT_EQ(l.Text(), "one\r\ntwo\r\nthree\r\n");
 }
+
+TEST(TextUtils, DisplayLineBreaksTurnsEveryStoredBreakIntoOne)
+{
+    struct Case {
+        const char* In;
+        const char* Out;
+    } cases[] = {
+        {"a\rb", "a\nb"},
+        {"a\r\nb", "a\nb"},
+        {"a\n\rb", "a\nb"},           // the LF-CR pairs of older messages
+        {"a\n\r\n\rb", "a\n\nb"},     // two pairs, two breaks
+        {"a\r\n\r\nb", "a\n\nb"},
+        {"a\n\nb", "a\n\nb"},
+        {"a\r\rb", "a\n\nb"},
+        {"\r", "\n"},
+        {"plain", "plain"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DisplayLineBreaks(c.In), c.Out) << ToHex(c.In);
+}
