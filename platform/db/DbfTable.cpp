@@ -467,6 +467,27 @@ int DbfTable::Append()
     return FRecNo;
 }
 
+void DbfTable::Delete()
+{
+    RequireCurrent();
+    // Unposted changes of the record go with it.
+    FModified = false;
+    const uint32_t physical = FPositions[size_t(FRecNo - 1)];
+    FStream->SetPosition(RecordOffset(physical));
+    FStream->WriteBuffer(&DBF_DELETED_FLAG, 1);
+    StampToday(FHeader);
+    FStream->SetPosition(0);
+    FStream->WriteBuffer(FHeader.Bytes.data(), DBF_HEADER_SIZE);
+    FPositions.erase(FPositions.begin() + long(FRecNo - 1));
+    const int count = RecordCount();
+    if (count == 0) {
+        SetCurrent(0);
+        return;
+    }
+    SetCurrent(std::min(FRecNo, count));
+    ReadCurrent();
+}
+
 void DbfTable::Create(const std::string& fileName, const std::vector<FieldDef>& fields)
 {
     std::vector<DbfDescriptor> descriptors;

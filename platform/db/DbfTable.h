@@ -51,6 +51,9 @@ public:
     void Post() override;
     void Cancel() override;
     int Append() override;
+    // Flags the record deleted ("*") in the file; it then takes no record
+    // number, as such records never do. The file keeps its length.
+    void Delete() override;
 
     // The memo file beside a table: same name, extension ".dbt" (in the
     // letter case of the table's extension).

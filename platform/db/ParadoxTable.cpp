@@ -651,21 +651,26 @@ void ParadoxTable::Cancel()
         ReadRecord(FRecNo);
 }
 
-int32_t ParadoxTable::NextAutoInc()
+void ParadoxTable::ScanAutoInc()
 {
     // The header's counter is not kept by every writer of the format, so the
     // numbers already in the table count too (read once).
-    if (!FAutoIncScanned) {
-        std::vector<uint8_t> record(FRecord.size());
-        for (int n = 1; n <= FRecordCount; ++n) {
-            FData->SetPosition(RecordOffset(n));
-            FData->ReadBuffer(record.data(), record.size());
-            for (const paradox::Field& f : FHeader.Fields)
-                if (f.Type == FT_AUTOINC && !IsNull(record.data() + f.Offset, 4))
-                    FHeader.AutoInc = std::max(FHeader.AutoInc, GetLong(record.data() + f.Offset));
-        }
-        FAutoIncScanned = true;
+    if (FAutoIncScanned)
+        return;
+    std::vector<uint8_t> record(FRecord.size());
+    for (int n = 1; n <= FRecordCount; ++n) {
+        FData->SetPosition(RecordOffset(n));
+        FData->ReadBuffer(record.data(), record.size());
+        for (const paradox::Field& f : FHeader.Fields)
+            if (f.Type == FT_AUTOINC && !IsNull(record.data() + f.Offset, 4))
+                FHeader.AutoInc = std::max(FHeader.AutoInc, GetLong(record.data() + f.Offset));
     }
+    FAutoIncScanned = true;
+}
+
+int32_t ParadoxTable::NextAutoInc()
+{
+    ScanAutoInc();
     if (FHeader.AutoInc == INT32_MAX)
         throw ETableError("Таблица переполнена: " + FFileName, FFileName);
     return ++FHeader.AutoInc;
@@ -743,6 +748,88 @@ int ParadoxTable::Append()
     SetCurrent(FRecordCount);
     FEditing = true;
     return FRecordCount;
+}
+
+void ParadoxTable::Delete()
+{
+    RequireWritableRecord();
+    // The deleted record's number must not come back with the next append:
+    // links and notes may still name it.
+    if (std::any_of(FHeader.Fields.begin(), FHeader.Fields.end(),
+                    [](const paradox::Field& f) { return f.Type == FT_AUTOINC; }))
+        ScanAutoInc();
+    FPendingBlobs.clear();
+    FModified = false;
+    FEditing = false;
+
+    const int index = FRecNo - 1;
+    auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), index,
+                               [](int i, const BlockRef& b) { return i < b.FirstRecord; });
+    const size_t bi = size_t(it - FBlocks.begin()) - 1;
+    BlockRef& b = FBlocks[bi];
+    const int rs = FHeader.RecordSize;
+    const int at = index - b.FirstRecord;
+
+    // The records after it move up by one; the freed place is cleared.
+    std::vector<uint8_t> bytes(size_t(b.Count - at) * size_t(rs), 0);
+    if (b.Count - at > 1) {
+        FData->SetPosition(b.Offset + BLOCK_HEADER_SIZE + int64_t(at + 1) * rs);
+        FData->ReadBuffer(bytes.data(), size_t(b.Count - at - 1) * size_t(rs));
+    }
+    FData->SetPosition(b.Offset + BLOCK_HEADER_SIZE + int64_t(at) * rs);
+    FData->WriteBuffer(bytes.data(), bytes.size());
+    --b.Count;
+
+    uint8_t head[BLOCK_HEADER_SIZE];
+    FData->SetPosition(b.Offset);
+    FData->ReadBuffer(head, sizeof head);
+    StoreU16(head + 4, uint16_t(int16_t((b.Count - 1) * rs)));
+    const bool emptied = b.Count == 0;
+    if (emptied) {
+        // Out of the chain: its neighbours point at each other.
+        const int prev = bi > 0 ? FBlocks[bi - 1].Number : 0;
+        const int next = bi + 1 < FBlocks.size() ? FBlocks[bi + 1].Number : 0;
+        if (prev != 0) {
+            uint8_t link[2];
+            StoreU16(link, uint16_t(next));
+            FData->SetPosition(FBlocks[bi - 1].Offset);
+            FData->WriteBuffer(link, 2);
+        } else {
+            FHeader.FirstBlock = next;
+        }
+        if (next != 0) {
+            uint8_t link[2];
+            StoreU16(link, uint16_t(prev));
+            FData->SetPosition(FBlocks[bi + 1].Offset + 2);
+            FData->WriteBuffer(link, 2);
+        } else {
+            FHeader.LastBlock = prev;
+        }
+        StoreU16(head, 0);
+        StoreU16(head + 2, 0);
+    }
+    FData->SetPosition(b.Offset);
+    FData->WriteBuffer(head, sizeof head);
+    if (emptied)
+        FBlocks.erase(FBlocks.begin() + long(bi));
+    for (size_t i = emptied ? bi : bi + 1; i < FBlocks.size(); ++i)
+        --FBlocks[i].FirstRecord;
+
+    --FRecordCount;
+    FHeader.NumRecords = uint32_t(FRecordCount);
+    FHeader.UsedBlocks = int(FBlocks.size());
+    WriteHeader();
+    // The index lists each block's first key and its count; deletes are
+    // rare, so it is written anew.
+    if (FHeader.KeyFields > 0)
+        WritePrimaryIndex();
+
+    if (FRecordCount == 0) {
+        std::fill(FRecord.begin(), FRecord.end(), 0);
+        SetCurrent(0);
+        return;
+    }
+    ReadRecord(std::min(FRecNo, FRecordCount));
 }
 
 void ParadoxTable::WriteHeader()

@@ -24,7 +24,8 @@
 // rewrites the primary index of a keyed table. In a keyed table whose key
 // fields are numbers or dates a record whose key does not lie between its
 // neighbours' keys is refused, since the index could not find it then.
-// Secondary indexes are not kept.
+// Delete closes the gap in the record's block and takes a block left empty
+// out of the chain. Secondary indexes are not kept.
 //
 // Besides the text forms of Table, numbers and time stamps can be read and
 // set as values: a text form of a time stamp holds whole seconds only, and
@@ -87,6 +88,10 @@ public:
     void Post() override;
     void Cancel() override;
     int Append() override;
+    // Closes the gap in the record's block; a block left empty is taken out
+    // of the chain (it stays in the file, marked empty). The header's counts
+    // and the primary index follow.
+    void Delete() override;
 
     // Creates (or replaces) an empty table of these fields with its memo
     // file (when a field needs one) and, when keyFields > 0, its primary
@@ -106,6 +111,7 @@ private:
     void StoreBlob(int index, const std::string& bytes);
     void CheckKeyOrder();
     std::string KeyBytes(int n);
+    void ScanAutoInc();
     int32_t NextAutoInc();
     void WriteHeader();
     void WritePrimaryIndex();

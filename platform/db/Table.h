@@ -159,6 +159,13 @@ public:
     // Adds a blank record at the end at once (AutoInc fields numbered),
     // makes it current and enters the edit state; returns its number.
     virtual int Append() = 0;
+    // Removes the current record from the table at once; its unposted
+    // changes go with it. The record after it takes its number and becomes
+    // current, or the new last record when the last one went; RecNo() is 0
+    // when the table is left empty. ETableError when no record is current
+    // or the table is read-only. Numbers of AutoInc fields are not given out
+    // again.
+    virtual void Delete() = 0;
 
 protected:
     // Engines call this from GotoRecord (and Open, Close, Append): it sets the

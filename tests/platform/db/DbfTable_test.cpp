@@ -177,6 +177,66 @@ TEST(DbfTable, DeletedRecordsTakeNoNumber)
     EXPECT_EQ(ReadFileBytes(name).substr(h.Bytes().size() - 8), "*two new");
 }
 
+TEST(DbfTable, DeleteFlagsTheRecordAndTheNextTakesItsNumber)
+{
+    // Which record goes, the record current after it and what the file keeps.
+    const struct {
+        const char* Name;
+        int Deleted;
+        int CurrentAfter;
+        const char* CurrentText;
+        const char* Flags; // the flag byte of each record in the file
+    } cases[] = {
+        {"first", 1, 1, "two", "* * "},
+        {"middle", 2, 2, "fou", " ** "},
+        {"last", 3, 2, "two", "  **"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        HandTable h;
+        h.Fields = {{"A", 3}};
+        h.Records = {" one", " two", "*thr", " fou"};
+        std::string name = dir.File("del.dbf");
+        WriteFileBytes(name, h.Bytes());
+        {
+            DbfTable t(name);
+            t.Open();
+            t.GotoRecord(c.Deleted);
+            t.SetFieldText(0, "chg"); // unposted changes go with the record
+            t.Delete();
+            EXPECT_EQ(t.RecordCount(), 2);
+            EXPECT_EQ(t.RecNo(), c.CurrentAfter);
+            EXPECT_EQ(t.FieldText(0), c.CurrentText);
+            EXPECT_FALSE(t.Modified());
+            t.Close();
+        }
+        std::string bytes = ReadFileBytes(name);
+        ASSERT_EQ(bytes.size(), h.Bytes().size());
+        const size_t first = bytes.size() - 16;
+        for (size_t r = 0; r < 4; ++r)
+            EXPECT_EQ(bytes[first + 4 * r], c.Flags[r]) << "record " << r + 1;
+        EXPECT_EQ(bytes.find("chg"), std::string::npos);
+    }
+
+    // The last record left: the table is empty and nothing is current.
+    TempDir dir;
+    std::string name = dir.File("one.dbf");
+    CreateTable(name, {{"A", FieldKind::String, 4, 0}});
+    DbfTable t(name);
+    t.Open();
+    t.Append();
+    t.SetFieldText(0, "x");
+    t.Post();
+    t.Delete();
+    EXPECT_EQ(t.RecordCount(), 0);
+    EXPECT_EQ(t.RecNo(), 0);
+    EXPECT_THROW(t.Delete(), ETableError);
+    t.Close();
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 0);
+}
+
 TEST(DbfTable, GotoRecordReportsTheRecordReached)
 {
     TempDir dir;

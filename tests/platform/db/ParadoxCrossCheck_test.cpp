@@ -360,6 +360,70 @@ TEST(ParadoxCrossCheck, PrimaryIndexWeWriteListsEveryDataBlock)
     EXPECT_EQ(PX_get_num_records(px.Doc), rows);
 }
 
+TEST(ParadoxCrossCheck, TablesAfterDeletesReadBackThroughPxlib)
+{
+    // 25 records of 204 bytes, ten a block; `Deleted` lists record numbers
+    // as they stand at each delete.
+    const struct {
+        const char* Name;
+        std::vector<int> Deleted;
+        std::vector<int> Blocks; // index entries: records under each block
+    } cases[] = {
+        {"first", {1}, {9, 10, 5}},
+        {"middle", {13}, {10, 9, 5}},
+        {"last", {25}, {10, 10, 4}},
+        {"first, middle and last", {1, 12, 23}, {9, 9, 4}},
+        {"a whole block", {11, 11, 11, 11, 11, 11, 11, 11, 11, 11}, {10, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        std::string name = dir.File("keyed.db");
+        ParadoxTable::Create(name, {{"No", FieldKind::AutoInc, 0, 0}, {"Text", FieldKind::String, 200, 0}}, 1);
+        std::vector<int> left;
+        {
+            ParadoxTable t(name);
+            t.Open();
+            for (int r = 1; r <= 25; ++r) {
+                t.Append();
+                t.SetFieldText(1, "запись " + std::to_string(r));
+                left.push_back(r);
+            }
+            for (int n : c.Deleted) {
+                t.GotoRecord(n);
+                t.Delete();
+                left.erase(left.begin() + (n - 1));
+            }
+            t.Close();
+        }
+        PxDoc px;
+        ASSERT_EQ(PX_open_file(px.Doc, name.c_str()), 0);
+        ASSERT_EQ(PX_get_num_records(px.Doc), int(left.size()));
+        std::vector<char> rec(static_cast<size_t>(PX_get_recordsize(px.Doc)));
+        for (size_t r = 0; r < left.size(); ++r) {
+            SCOPED_TRACE(r);
+            ASSERT_NE(PX_get_record(px.Doc, int(r), rec.data()), nullptr);
+            long no = 0;
+            ASSERT_EQ(PX_get_data_long(px.Doc, rec.data(), 4, &no), 1);
+            EXPECT_EQ(no, left[r]);
+            char* text = nullptr;
+            ASSERT_EQ(PX_get_data_alpha(px.Doc, rec.data() + 4, 200, &text), 1);
+            EXPECT_EQ(std::string(text), "\xE7\xE0\xEF\xE8\xF1\xFC " + std::to_string(left[r])); // "запись"
+            px.Doc->free(px.Doc, text);
+        }
+
+        PxDoc index;
+        ASSERT_EQ(PX_open_file(index.Doc, dir.File("keyed.px").c_str()), 0);
+        ASSERT_EQ(PX_read_primary_index(index.Doc), 0);
+        ASSERT_EQ(index.Doc->px_datalen, int(c.Blocks.size()));
+        auto* entries = static_cast<pxpindex_t*>(index.Doc->px_data);
+        for (int i = 0; i < index.Doc->px_datalen; ++i) {
+            EXPECT_EQ(entries[i].numrecords, c.Blocks[size_t(i)]) << "entry " << i;
+            index.Doc->free(index.Doc, entries[i].data);
+        }
+    }
+}
+
 TEST(ParadoxCrossCheck, PrimaryIndexOfManyBlocksGetsARootLevel)
 {
     // More data blocks than one index block lists.

@@ -207,6 +207,121 @@ TEST(ParadoxTable, RecordNumbersFollowTheBlockChain)
     EXPECT_EQ(t.FieldText(0), "20");
 }
 
+// The "N" values of every record, in record order.
+std::vector<int> Numbers(ParadoxTable& t)
+{
+    std::vector<int> numbers;
+    for (int n = 1; n <= t.RecordCount(); ++n) {
+        t.GotoRecord(n);
+        numbers.push_back(std::stoi(t.FieldText(0)));
+    }
+    return numbers;
+}
+
+std::vector<int> Range(int from, int to, std::vector<int> tail = {})
+{
+    std::vector<int> v;
+    for (int i = from; i <= to; ++i)
+        v.push_back(i);
+    v.insert(v.end(), tail.begin(), tail.end());
+    return v;
+}
+
+TEST(ParadoxTable, DeleteClosesTheGapAndFreesAnEmptiedBlock)
+{
+    // 25 records in blocks of 10, 10 and 5. Each case deletes record `At`
+    // `Times` times over.
+    const struct {
+        const char* Name;
+        int At;
+        int Times;
+        int CurrentAfter;
+        std::vector<int> Left;
+    } cases[] = {
+        {"first", 1, 1, 1, Range(2, 25)},
+        {"middle", 15, 1, 15, Range(1, 14, Range(16, 25))},
+        {"last", 25, 1, 24, Range(1, 24)},
+        {"first block emptied", 1, 10, 1, Range(11, 25)},
+        {"middle block emptied", 11, 10, 11, Range(1, 10, Range(21, 25))},
+        {"last block emptied", 21, 5, 20, Range(1, 20)},
+        {"every record", 1, 25, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        std::string name = MakeNumberedTable(dir, 25);
+        {
+            ParadoxTable t(name);
+            t.Open();
+            for (int i = 0; i < c.Times; ++i) {
+                t.GotoRecord(c.At);
+                t.Delete();
+            }
+            EXPECT_EQ(t.RecNo(), c.CurrentAfter);
+            EXPECT_EQ(t.RecordCount(), int(c.Left.size()));
+            if (c.CurrentAfter > 0) {
+                size_t i = size_t(c.CurrentAfter - 1);
+                EXPECT_EQ(t.FieldText(0), std::to_string(c.Left[i]));
+            }
+            EXPECT_EQ(Numbers(t), c.Left);
+            t.Close();
+        }
+        // The chain and the header counts as another reader sees them, and
+        // an append after the deletes.
+        {
+            ParadoxTable t(name);
+            t.Open();
+            EXPECT_EQ(Numbers(t), c.Left);
+            t.Append();
+            t.SetFieldText(0, "99");
+            t.Close();
+        }
+        ParadoxTable t(name);
+        t.Open();
+        std::vector<int> expected = c.Left;
+        expected.push_back(99);
+        EXPECT_EQ(Numbers(t), expected);
+    }
+}
+
+TEST(ParadoxTable, DeleteDropsPendingChangesAndKeepsNumbersUnused)
+{
+    TempDir dir;
+    std::string name = dir.File("keyed.db");
+    ParadoxTable::Create(name, {{"No", FieldKind::AutoInc, 0, 0}, {"Memo", FieldKind::Memo, 5, 0}}, 1);
+    {
+        ParadoxTable t(name);
+        t.Open();
+        for (int i = 0; i < 3; ++i) {
+            t.Append();
+            t.SetFieldText(1, "note " + std::to_string(i + 1) + std::string(20, '.'));
+            t.Post();
+        }
+        t.SetFieldText(1, "unposted");
+        t.Delete();
+        EXPECT_EQ(t.RecNo(), 2);
+        EXPECT_FALSE(t.Modified());
+        EXPECT_EQ(t.FieldText(1), "note 2" + std::string(20, '.'));
+        t.Close();
+    }
+    ParadoxTable t(name);
+    t.Open();
+    ASSERT_EQ(t.RecordCount(), 2);
+    // Number 3 went with its record and is not given out again.
+    EXPECT_EQ(t.Append(), 3);
+    EXPECT_EQ(t.FieldText(0), "4");
+    t.Close();
+
+    ParadoxTable empty(dir.File("empty.db"));
+    ParadoxTable::Create(empty.FileName(), {{"N", FieldKind::Integer, 0, 0}});
+    empty.Open();
+    EXPECT_THROW(empty.Delete(), ETableError);
+    ParadoxTable reader(name);
+    reader.OpenReadOnly();
+    EXPECT_THROW(reader.Delete(), ETableError);
+    EXPECT_EQ(reader.RecordCount(), 3);
+}
+
 struct Damage {
     const char* Name;
     void (*Apply)(std::string& bytes);
