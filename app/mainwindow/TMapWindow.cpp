@@ -520,6 +520,8 @@ void TMapWindow::FormDestroy()
         FDBViewForm->hide();
         FDBViewForm.reset();
     }
+    // Before the map: the notes window posts typed text into its layer.
+    CloseMemoView();
     if (FSavedCursor) {
         setCursor(*FSavedCursor);
         FSavedCursor.reset();

@@ -2,14 +2,20 @@
 // subjects, the menus and tool bars that show them, the idle update that
 // enables them, the tool-window toggles and the editing entry points.
 
+#include "app/dialogs/TFormOptions.h"
+#include "app/dialogs/TMapMemoEdit.h"
 #include "app/mainwindow/ActionRules.h"
 #include "app/mainwindow/EditModeRules.h"
 #include "app/mainwindow/TEditPanel.h"
 #include "app/mainwindow/TMapWindow.h"
+#include "app/shell/ProgramGlobals.h"
+#include "app/shell/TVorlanCfg.h"
 #include "database/recordview/TDBViewForm.h"
+#include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TAdressData.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TMapLayer.h"
+#include "mapmodel/notes/TMapMemoLayer.h"
 #include "mapmodel/store/TEditObj.h"
 #include "platform/core/UiHooks.h"
 
@@ -344,7 +350,11 @@ void TMapWindow::ToggleMemoView()
     if (!CloseDataView())
         return;
     if (!FMapMemoEdit)
-        FMapMemoEdit = MakeToolWindow(this, "MapMemoEdit", "Заметки");
+        FMapMemoEdit = std::make_unique<TMapMemoEdit>(this);
+    // The notes of the current layer when it is a notes layer; otherwise the
+    // window shows and does nothing.
+    TMapLayer* layer = Map() ? Map()->CurrentLayer() : nullptr;
+    static_cast<TMapMemoEdit*>(FMapMemoEdit.get())->SetLayer(dynamic_cast<TMapMemoLayer*>(layer));
     FMapMemoEdit->show();
 }
 
@@ -428,10 +438,18 @@ void TMapWindow::PanelSetMoveRotateDown(bool moveDown, bool rotateDown)
         FEditPanel->SetMoveRotateDown(moveDown, rotateDown);
 }
 
+void TMapWindow::ShowOptionsDialog()
+{
+    if (!Globals().Cfg)
+        return;
+    TFormOptions dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        Switches().UseRasterCache = Globals().Cfg->RastrCache;
+}
+
 // <later: actions>
 void TMapWindow::btPrintMapClick() {}
 void TMapWindow::RunQueryForm() {}
-void TMapWindow::ShowOptionsDialog() {}
 void TMapWindow::ShowTransformDialog() {}
 void TMapWindow::ShowDataBasesDialog() {}
 void TMapWindow::ShowBitmapView() {}

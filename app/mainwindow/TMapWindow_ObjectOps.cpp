@@ -1,9 +1,11 @@
 #include "app/mainwindow/TMapWindow.h"
 
+#include "app/dialogs/TMapMemoEdit.h"
 #include "mapmodel/layers/StoreOutlineLayer.h"
 #include "mapmodel/map/MapTree.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TMapLayer.h"
+#include "mapmodel/notes/TMapMemoLayer.h"
 #include "mapmodel/store/TEditObj.h"
 #include "mapmodel/store/TFindPolyData.h"
 #include "mapmodel/ui/TDMMapView.h"
@@ -414,6 +416,9 @@ void TMapWindow::ForgetMapObjects()
     SetSnapEditObj(nullptr);
     if (FSpareEditObj)
         FSpareEditObj->SetLocator(nullptr);
+    // The notes window outlives the map; its typed text is posted first.
+    if (auto* notes = dynamic_cast<TMapMemoEdit*>(FMapMemoEdit.get()))
+        notes->SetLayer(nullptr);
 }
 
 void TMapWindow::ForgetLayer(TMapItem* element)
@@ -435,4 +440,6 @@ void TMapWindow::ForgetLayer(TMapItem* element)
         SetSnapEditObj(nullptr);
     if (FSpareEditObj && LiesIn(LocatorLayer(FSpareEditObj.get()), element))
         FSpareEditObj->SetLocator(nullptr);
+    if (auto* notes = dynamic_cast<TMapMemoEdit*>(FMapMemoEdit.get()); notes && LiesIn(notes->Layer(), element))
+        notes->SetLayer(nullptr);
 }

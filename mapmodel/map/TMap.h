@@ -92,6 +92,8 @@ public:
     // clears both.
     void SetPassword(const std::string& text);
     bool CheckPassword(const std::string& text);
+    // Protection bit and verifier off; the map holds no password afterwards.
+    void ClearPassword() { SetPassword(""); }
     bool IsPasswordProtected() const { return (FElementFlags & EF_PASSWORD) != 0; }
     int32_t GetMaxItemCode();
     // BalanceArea of every item and of the map := 0.

@@ -15,14 +15,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-// Logs on "ivanov" at the level; the users file need not exist.
-inline void LogOnTestUser(const std::string& usersFile, int level)
+// Logs on "ivanov" at the level with the rights; the users file need not
+// exist.
+inline void LogOnTestUser(const std::string& usersFile, int level, const std::vector<std::string>& rights = {})
 {
     UsersFileUser record;
     record.Login = "ivanov";
     record.Level = level;
     record.Active = true;
+    record.Rights = rights;
     auto user = std::make_unique<MUser>(usersFile);
     user->Assign(UsersFile{}, record);
     Globals().CurrentUser = std::move(user);

@@ -1,5 +1,6 @@
 #include "app/mainwindow/TEditPanel.h"
 
+#include "app/dialogs/TMapMemoEdit.h"
 #include "app/mainwindow/EditModeRules.h"
 #include "app/mainwindow/TMapWindow.h"
 #include "mapmodel/map/TMap.h"
@@ -414,6 +415,7 @@ TEST_F(PanelOnWindow, CatalogueAndNotesButtonsToggleTheirWindows)
     Click("sbMemo");
     ASSERT_NE(Window->MapMemoEdit(), nullptr);
     EXPECT_TRUE(Window->MapMemoEdit()->isVisible());
+    EXPECT_NE(dynamic_cast<TMapMemoEdit*>(Window->MapMemoEdit()), nullptr);
     Click("sbMemo");
     EXPECT_EQ(Window->MapMemoEdit(), nullptr);
 

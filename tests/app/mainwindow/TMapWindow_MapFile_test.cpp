@@ -7,6 +7,7 @@
 #include "app/shell/ProgramGlobals.h"
 #include "app/shell/TVorlanCfg.h"
 #include "foundation/persistence/TFileNameList.h"
+#include "foundation/styles/TStyleFile.h"
 #include "mapmodel/layers/TCADPolyLayer.h"
 #include "mapmodel/map/MapDrawState.h"
 #include "mapmodel/map/TMap.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -397,12 +399,17 @@ TEST_F(MapFileCommands, NewMapClosesTheOldOneAndSavesUnderTheChosenName)
     const std::string old = WriteMap("old.map", "Старый");
     ASSERT_TRUE(Window->OpenMapFile(old));
     Window->Map()->SetName("Старый, изменён");
-    Cfg().DefaultMapStyle = "styles.stm";
+    TStyleFile().SaveToFile(Dir.File("styles.stm"));
+    Cfg().DefaultMapStyle = Dir.File("styles.stm");
     const std::string chosen = Dir.File("fresh.map");
-    WhenModal<TMapProperty>([](TMapProperty& dialog) { dialog.accept(); });
+    WhenModal<TMapProperty>([](TMapProperty& dialog) {
+        dialog.edMapName->setText("Новая");
+        dialog.btOk->click();
+    });
     WhenModal<TFormMapSave>([&](TFormMapSave& dialog) {
+        EXPECT_EQ(dialog.edMapName->text(), "Новая");
         dialog.SetFileName(Dir.File("fresh"));
-        dialog.accept();
+        dialog.btOk->click();
     });
 
     ASSERT_TRUE(Window->NewMap());
@@ -413,7 +420,8 @@ TEST_F(MapFileCommands, NewMapClosesTheOldOneAndSavesUnderTheChosenName)
     ASSERT_TRUE(FileExists(chosen));
     TMap saved;
     saved.LoadFromFile(chosen);
-    EXPECT_EQ(saved.StyleFileName(), "styles.stm");
+    EXPECT_EQ(saved.Name(), "Новая");
+    EXPECT_EQ(saved.StyleFileName(), Dir.File("styles.stm"));
     ASSERT_EQ(saved.Users().Count(), 1);
     EXPECT_EQ(saved.Users().Items(0)->Rights(), -1);
 }
@@ -423,7 +431,7 @@ TEST_F(MapFileCommands, NewMapCancelledLeavesTheOpenMap)
     const std::string old = WriteMap("old.map", "Старый");
     ASSERT_TRUE(Window->OpenMapFile(old));
     const TMap* map = Window->Map();
-    WhenModal<TMapProperty>([](TMapProperty& dialog) { dialog.reject(); });
+    WhenModal<TMapProperty>([](TMapProperty& dialog) { dialog.BitBtn2->click(); });
 
     EXPECT_FALSE(Window->NewMap());
 
@@ -437,7 +445,7 @@ TEST_F(MapFileCommands, SaveAsWritesUnderTheNewNameAndLeavesRecentListAndCaption
     WhenModal<TFormMapSave>([&](TFormMapSave& dialog) {
         EXPECT_EQ(dialog.edFileName->text().toStdString(), "town");
         dialog.edFileName->setText("copy");
-        dialog.accept();
+        dialog.btOk->click();
     });
 
     ASSERT_TRUE(Window->SaveMapAs(Window->Map()));
@@ -446,6 +454,26 @@ TEST_F(MapFileCommands, SaveAsWritesUnderTheNewNameAndLeavesRecentListAndCaption
     EXPECT_EQ(MapNameInFile(Dir.File("copy.map")), "Город");
     EXPECT_EQ(RecentList(), (std::vector<std::string>{file}));
     EXPECT_EQ(Caption(), "Город-просмотр карты");
+}
+
+TEST_F(MapFileCommands, MapPropertySavesTheMapAfterOk)
+{
+    TStyleFile().SaveToFile(Dir.File("styles.stm"));
+    TMap map;
+    map.SetName("Город");
+    map.SetStyleFileName("styles.stm");
+    map.SaveToFile(Dir.File("town.map"));
+    ASSERT_TRUE(Window->OpenMapFile(Dir.File("town.map")));
+    WhenModal<TMapProperty>([](TMapProperty& dialog) {
+        EXPECT_EQ(dialog.edMapName->text(), "Город");
+        dialog.edMapName->setText("Посёлок");
+        dialog.btOk->click();
+    });
+
+    Window->acMapPropertyExecute();
+
+    EXPECT_EQ(MapNameInFile(Dir.File("town.map")), "Посёлок");
+    EXPECT_EQ(Caption(), "Посёлок-просмотр карты");
 }
 
 TEST_F(MapFileCommands, DrawRemembersEachNewViewAndKeepsAtMost21)

@@ -11,6 +11,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/ProgramFolder.h"
+#include "tests/support/IniReadBack.h"
 #include "tests/support/PythonTool.h"
 #include "tests/support/TestSupport.h"
 
@@ -66,8 +67,6 @@ private:
     MapPrintSettings FPrint;
     TMapCopyParam FCopy;
 };
-
-using IniValues = std::map<std::string, std::map<std::string, std::string>>;
 
 // Every key of a freshly written file (no file before, so every setting has
 // its default), as an independent reader sees it: key blanks trimmed.
@@ -422,27 +421,6 @@ IniValues ParseToolLines(const std::string& out)
     return v;
 }
 
-// crudini --format=lines: "[ Section ] key = value", or "[ Section ] key"
-// for an empty value.
-IniValues ParseCrudiniLines(const std::string& out)
-{
-    IniValues v;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t close = line.find(" ] ");
-        if (line.rfind("[ ", 0) != 0 || close == std::string::npos) {
-            ADD_FAILURE() << "unexpected line: " << line;
-            continue;
-        }
-        std::string rest = line.substr(close + 3);
-        size_t eq = rest.find(" = ");
-        std::string key = eq == std::string::npos ? rest : rest.substr(0, eq);
-        v[line.substr(2, close - 2)][key] = eq == std::string::npos ? "" : rest.substr(eq + 3);
-    }
-    return v;
-}
-
 TEST(TVorlanCfg, WrittenKeysMatchIndependentReaders)
 {
     CfgSandbox box;
@@ -456,7 +434,7 @@ TEST(TVorlanCfg, WrittenKeysMatchIndependentReaders)
     // Strict parsing also fails on a key written twice, as "RastrCache" and
     // "RastrCache " would be once the blank is trimmed.
     EXPECT_EQ(Dump(ParseToolLines(RunPythonTool(INI_CHECK, "'" + box.IniName() + "'"))), expected);
-    EXPECT_EQ(Dump(ParseCrudiniLines(RunPythonTool("/usr/bin/crudini", "--get --format=lines '" + box.IniName() + "'"))),
+    EXPECT_EQ(Dump(ReadIniWithCrudini(box.IniName())),
               expected);
 }
 
