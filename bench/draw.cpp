@@ -5,6 +5,7 @@
 // QPainter polygons and polylines through the same screen points (the
 // floor for our stack, its points prepared before the clock starts).
 
+#include "bench/GeneratedMap.h"
 #include "foundation/styleitems/TCINorm.h"
 #include "foundation/styleitems/TLINormLine.h"
 #include "foundation/styles/TFSContur.h"
@@ -35,109 +36,12 @@
 
 namespace {
 
-constexpr int CONTOURS = 200000;
-constexpr int CONTOUR_VERTICES = 20;
-constexpr int LINES = 100000;
-constexpr int LINE_VERTICES = 10;
-// Hundredths: X 6 100 000 m .. + 10 km, Y 430 000 m .. + 10 km.
-constexpr double X0 = 610000000;
-constexpr double Y0 = 43000000;
-constexpr double SPAN = 1000000;
+using namespace generated_map;
+
 constexpr int WIDTH = 1920;
 constexpr int HEIGHT = 1080;
 constexpr int DPI = 96;
 constexpr int ROUNDS = 3;
-constexpr uint32_t FILL = 0x80C080;
-constexpr uint32_t LINE = 0x0000C0;
-
-double Seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-TAMObject Object(const std::vector<std::pair<double, double>>& points)
-{
-    TAMObject object;
-    object.SetKind(STORE_OUTLINE);
-    for (auto [x, y] : points) {
-        TLinePointRec p;
-        p.X = std::nearbyint(x);
-        p.Y = std::nearbyint(y);
-        p.Kind = KIND_VERTEX;
-        object.AddLinePoint(p);
-    }
-    return object;
-}
-
-// Stored points of every object, X and Y in hundredths, for the bare draw.
-using Shape = std::vector<std::pair<double, double>>;
-
-void BuildStores(const std::string& folder, std::vector<Shape>& contours, std::vector<Shape>& lines)
-{
-    std::mt19937 rng(12345);
-    std::uniform_real_distribution<double> at(0, SPAN);
-    std::uniform_real_distribution<double> radius(100, 1500); // 1 .. 15 m
-    std::uniform_real_distribution<double> turn(-0.6, 0.6);
-    TTalvLayer store;
-    store.CreateFiles(folder + "/contours.map", STORE_OUTLINE);
-    for (int i = 0; i < CONTOURS; ++i) {
-        double x = X0 + at(rng);
-        double y = Y0 + at(rng);
-        double r = radius(rng);
-        Shape shape;
-        for (int k = 0; k < CONTOUR_VERTICES; ++k) {
-            double a = 2 * M_PI * k / CONTOUR_VERTICES;
-            shape.emplace_back(std::nearbyint(x + r * std::cos(a)), std::nearbyint(y + r * std::sin(a)));
-        }
-        TAMObject object = Object(shape);
-        object.SetCode(i + 1);
-        store.AddObject(object, false);
-        contours.push_back(std::move(shape));
-    }
-    store.Close();
-    store.CreateFiles(folder + "/lines.map", STORE_OUTLINE);
-    for (int i = 0; i < LINES; ++i) {
-        double x = X0 + at(rng);
-        double y = Y0 + at(rng);
-        double heading = at(rng);
-        Shape shape;
-        for (int k = 0; k < LINE_VERTICES; ++k) {
-            shape.emplace_back(std::nearbyint(x), std::nearbyint(y));
-            heading += turn(rng);
-            x += 400 * std::cos(heading); // 4 m steps
-            y += 400 * std::sin(heading);
-        }
-        TAMObject object = Object(shape);
-        store.AddObject(object, false);
-        lines.push_back(std::move(shape));
-    }
-    store.Close();
-}
-
-std::shared_ptr<TStyleFile> Styles()
-{
-    auto file = std::make_shared<TStyleFile>();
-    auto area = std::make_unique<TFSContur>();
-    area->SetCod(CONTOUR_DEFAULT_STYLE);
-    auto areaVariant = std::make_unique<TFSSymContur>();
-    auto fill = std::make_unique<TCINorm>(areaVariant.get());
-    fill->SetColor(int32_t(FILL));
-    fill->OutlineWidth = 0.1;
-    fill->OutlineColor = 0;
-    areaVariant->Add(std::move(fill));
-    area->Add(std::move(areaVariant));
-    file->Root().Add(std::move(area));
-    auto line = std::make_unique<TFSLine>();
-    line->SetCod(LINE_DEFAULT_STYLE);
-    auto lineVariant = std::make_unique<TFSSymbolLine>();
-    auto stroke = std::make_unique<TLINormLine>(lineVariant.get());
-    stroke->SetLineColor(int32_t(LINE));
-    stroke->SetLineWidth(0.1);
-    lineVariant->Add(std::move(stroke));
-    line->Add(std::move(lineVariant));
-    file->Root().Add(std::move(line));
-    return file;
-}
 
 struct View {
     const char* Name;
@@ -184,7 +88,7 @@ int main(int argc, char** argv)
     std::vector<Shape> contours;
     std::vector<Shape> lines;
     auto start = std::chrono::steady_clock::now();
-    BuildStores(folder, contours, lines);
+    BuildStores(folder, &contours, &lines);
     std::printf("stores: %d contours of %d vertices, %d lines of %d vertices built in %.1f s\n", CONTOURS,
                 CONTOUR_VERTICES, LINES, LINE_VERTICES, Seconds(start));
 

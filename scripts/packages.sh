@@ -13,6 +13,8 @@ TEST_PACKAGES=(
   libtiff-tools imagemagick libjpeg-turbo-progs
   python3-ezdxf python3-dbfread dbview pxlib-dev pkg-config
   fonts-liberation crudini xvfb xauth
+  emf2svg libwmf-bin fonts-urw-base35 librsvg2-bin
+  poppler-utils
 )
 
 install_missing() {

@@ -896,7 +896,10 @@ private:
     // <later: actions>
     // Where the actions call into work of later steps and subsystems; until
     // that work fills them (in TMapWindow_Actions.cpp) they do nothing.
+    // The print command and its free sheet, page by page, around the centre
+    // (both in TMapWindow_Print.cpp).
     void btPrintMapClick();
+    void PrintFreeSheet(uint8_t drawFlagsBase, double centerX, double centerY);
     void RunQueryForm();
     void ShowOptionsDialog();
     void ShowTransformDialog();

@@ -448,7 +448,6 @@ void TMapWindow::ShowOptionsDialog()
 }
 
 // <later: actions>
-void TMapWindow::btPrintMapClick() {}
 void TMapWindow::RunQueryForm() {}
 void TMapWindow::ShowTransformDialog() {}
 void TMapWindow::ShowDataBasesDialog() {}

@@ -120,10 +120,14 @@ double EllipseAngle(const QRectF& box, double cx, double cy, double x, double y)
 
 } // namespace
 
-QtCanvas::QtCanvas(QPainter& painter) : FPainter(painter)
+QtCanvas::QtCanvas(QPainter& painter) : QtCanvas(painter, QPoint(0, 0)) {}
+
+QtCanvas::QtCanvas(QPainter& painter, QPoint origin) : FPainter(painter), FOrigin(origin)
 {
     FPainter.save();
     FPainter.resetTransform();
+    if (!FOrigin.isNull())
+        FPainter.translate(-FOrigin.x(), -FOrigin.y());
     FPainter.setRenderHint(QPainter::Antialiasing, false);
     FPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     FPainter.setBackgroundMode(Qt::TransparentMode);
@@ -176,7 +180,12 @@ TRect QtCanvas::DeviceRect() const
     QPaintDevice* device = FPainter.device();
     if (device == nullptr)
         return {};
-    return {0, 0, device->width(), device->height()};
+    return {FOrigin.x(), FOrigin.y(), FOrigin.x() + device->width(), FOrigin.y() + device->height()};
+}
+
+QRect QtCanvas::ImageRect() const
+{
+    return FImage != nullptr ? FImage->rect().translated(FOrigin) : QRect();
 }
 
 int QtCanvas::PixelsPerInchX() const
@@ -206,7 +215,7 @@ void QtCanvas::Render(const QRect& area, const std::function<void(QPainter&)>& d
         return;
     }
     const QRegion* clip = ClipRegion();
-    QRect bounds = area.intersected(FImage->rect());
+    QRect bounds = area.intersected(ImageRect());
     if (clip != nullptr)
         bounds = bounds.intersected(clip->boundingRect());
     if (bounds.isEmpty())
@@ -289,7 +298,7 @@ void QtCanvas::StrokePolyline(QPainter& p, const QPolygon& points, bool closed) 
     bool cosmetic = !pen.Geometric();
     bool styled = Styled(pen.Style());
     if (cosmetic && FImage != nullptr) {
-        QRect limit = FImage->rect();
+        QRect limit = ImageRect();
         if (const QRegion* clip = ClipRegion())
             limit = limit.intersected(clip->boundingRect());
         const QList<qreal>* pattern = styled ? &COSMETIC_DASHES[pen.Style() - PS_DASH] : nullptr;
@@ -489,8 +498,8 @@ uint32_t QtCanvas::SetPixel(int x, int y, uint32_t color)
     if (FImage != nullptr) {
         // Written in place without detaching: the painter draws into the same
         // pixels.
-        auto* line = reinterpret_cast<QRgb*>(const_cast<uchar*>(FImage->constScanLine(y)));
-        line[x] = q.rgb();
+        auto* line = reinterpret_cast<QRgb*>(const_cast<uchar*>(FImage->constScanLine(y - FOrigin.y())));
+        line[x - FOrigin.x()] = q.rgb();
     } else {
         FPainter.fillRect(QRect(x, y, 1, 1), q);
     }

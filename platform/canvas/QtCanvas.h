@@ -33,6 +33,13 @@
 class QtCanvas : public Canvas {
 public:
     explicit QtCanvas(QPainter& painter);
+    // A canvas over part of a larger picture: the device's pixel (0, 0)
+    // stands for the canvas point `origin`, so a picture drawn in bands,
+    // each band with the whole picture's coordinates, comes out as one drawn
+    // whole (patterns and grids anchored at the canvas origin included).
+    // One exception: Qt restarts the dash pattern of a dashed ellipse or arc
+    // outline where the device's edge cuts it.
+    QtCanvas(QPainter& painter, QPoint origin);
     ~QtCanvas() override;
 
     // Whether raster operations are exact on this device.
@@ -91,9 +98,12 @@ private:
     void ApplyClip();
     bool Blit(const QRect& dest, const std::function<uint32_t(int, int)>* source, uint32_t rop);
     uint32_t PatternAt(int x, int y) const;
+    // The target image's pixels in canvas coordinates.
+    QRect ImageRect() const;
 
     QPainter& FPainter;
     QImage* FImage = nullptr; // the painter's device when raster operations are exact
+    QPoint FOrigin;           // canvas point of the device's pixel (0, 0)
     bool FPaperColors = false; // set while drawing on a device without pixel access
     FontHandle FQtFontFor;
     QFont FQtFont;

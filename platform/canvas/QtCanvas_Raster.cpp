@@ -103,7 +103,7 @@ void QtCanvas::CombineScratch(const QImage& scratch, QPoint origin, int rop)
 {
     for (int y = 0; y < scratch.height(); ++y) {
         auto* source = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        QRgb* target = TargetLine(*FImage, origin.y() + y) + origin.x();
+        QRgb* target = TargetLine(*FImage, origin.y() - FOrigin.y() + y) + (origin.x() - FOrigin.x());
         for (int x = 0; x < scratch.width(); ++x) {
             // Antialiased text edges count when at least half covered.
             if (qAlpha(source[x]) < 128)
@@ -138,16 +138,17 @@ bool QtCanvas::Blit(const QRect& dest, const std::function<uint32_t(int, int)>* 
 {
     bool usesPattern = Rop3UsesPattern(rop);
     if (FImage != nullptr) {
-        QRegion area(dest.intersected(FImage->rect()));
+        QRegion area(dest.intersected(ImageRect()));
         if (const QRegion* clip = ClipRegion())
             area = area.intersected(*clip);
         for (const QRect& r : area) {
             for (int y = r.top(); y <= r.bottom(); ++y) {
-                QRgb* line = TargetLine(*FImage, y);
+                QRgb* line = TargetLine(*FImage, y - FOrigin.y());
                 for (int x = r.left(); x <= r.right(); ++x) {
                     uint32_t p = usesPattern ? PatternAt(x, y) : 0;
                     uint32_t s = source != nullptr ? (*source)(x - dest.left(), y - dest.top()) : 0;
-                    line[x] = (line[x] & 0xFF000000) | ApplyRop3(rop, p, s, line[x] & 0x00FFFFFF);
+                    QRgb& pixel = line[x - FOrigin.x()];
+                    pixel = (pixel & 0xFF000000) | ApplyRop3(rop, p, s, pixel & 0x00FFFFFF);
                 }
             }
         }

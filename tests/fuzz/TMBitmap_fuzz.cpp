@@ -1,0 +1,20 @@
+#include "app/printing/TMBitmap.h"
+#include "platform/files/FileSystem.h"
+#include "tests/fuzz/FuzzInputFile.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+// Each input becomes a ".bmp" file whose headers are read and written back
+// in place.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string name = FuzzInputFileName(".bmp");
+    WriteFuzzInputFile(name, data, size);
+    RunFuzzInput(data, size, [&](Stream&) {
+        TMBitmap bitmap;
+        bitmap.LoadFromFile(name);
+        bitmap.SetPixelsPerMetre(bitmap.PixelsPerMetreX() + 1, bitmap.PixelsPerMetreY() - 1);
+        bitmap.SaveToFile(name);
+    });
+    RemoveFile(name);
+    return 0;
+}
