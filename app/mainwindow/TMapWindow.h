@@ -905,7 +905,18 @@ private:
     void ShowTransformDialog();
     void ShowDataBasesDialog();
     void ShowBitmapView();
-    void MapCopyClick();
+    // The map copy (TMapWindow_MapCopy.cpp): tbMapCopy starts picking the
+    // rectangle, its right click opens the settings alone; the view's
+    // OnSelectPrint finishes the picking and copies.
+    void SetupMapCopy();
+    void tbMapCopyClick();
+    void CancelMapCopy();
+    void DMMapViewSelectPrint(TDMMapView* sender, Qt::KeyboardModifiers shift, const TMinMax& frame);
+    bool EditMapCopyParams();
+    void CopyMap(const TMinMax& frame);
+    bool FMapCopyPending = false;
+    QString FMapCopyOperText;
+    std::unique_ptr<QObject> FMapCopyButtonFilter;
     // </later: actions>
 
     // <mouse input: state>

@@ -223,7 +223,7 @@ void TMapWindow::CreateCommandActions()
             if (Map())
                 OpenLayerManager(Map());
         });
-        connect(tbMapCopy, &QToolButton::clicked, this, [this] { MapCopyClick(); });
+        SetupMapCopy();
     }
     if (btPrintMap)
         connect(btPrintMap, &QToolButton::clicked, this, [this] { btPrintMapClick(); });
@@ -452,5 +452,4 @@ void TMapWindow::RunQueryForm() {}
 void TMapWindow::ShowTransformDialog() {}
 void TMapWindow::ShowDataBasesDialog() {}
 void TMapWindow::ShowBitmapView() {}
-void TMapWindow::MapCopyClick() {}
 // </later: actions>

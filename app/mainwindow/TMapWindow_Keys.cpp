@@ -310,11 +310,8 @@ void TMapWindow::KeyEscape()
         return;
     }
     // The choice of a map-copy area holds the copy button down.
-    if (tbMapCopy && tbMapCopy->isChecked()) {
-        tbMapCopy->setChecked(false);
-        if (DMMapView)
-            DMMapView->SetMouseMode(mmZoomFrame);
-    }
+    if (FMapCopyPending || (tbMapCopy && tbMapCopy->isChecked()))
+        CancelMapCopy();
     if ((FSelectMode == smObject && FEditObj) || FSelectMode == smEdit)
         CancelInput();
     if (FMap->SelectedCount() > 0) {

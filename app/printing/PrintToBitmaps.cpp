@@ -255,8 +255,6 @@ void WriteBitmapFragments(TMap& map, const MapPrintSettings& print, const Raster
     }
 }
 
-namespace {
-
 std::string ProgramPaletteFile()
 {
     const ProgramGlobals& g = Globals();
@@ -267,8 +265,6 @@ std::string ProgramPaletteFile()
         name = g.ProgramFolder + "map.pal";
     return name;
 }
-
-} // namespace
 
 bool PrintToBitmaps(QWidget* parent, TMap& map, double centreX, double centreY, uint8_t drawFlagsBase)
 {

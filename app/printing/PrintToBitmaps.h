@@ -107,6 +107,10 @@ void WriteBitmapFragments(TMap& map, const MapPrintSettings& print, const Raster
                           const BitmapLayout& layout, uint8_t drawFlagsBase, const std::string& paletteFile,
                           bool rasterCacheAfter, int bandRows = BITMAP_BAND_ROWS);
 
+// The program's palette file: the one of the settings when it exists, else
+// map.pal in the program folder.
+std::string ProgramPaletteFile();
+
 // The whole command: the fragment size set to the sheet, TSetBitmap shown,
 // and on OK the fragments written with the program's palette file. False
 // when the dialog was cancelled.
