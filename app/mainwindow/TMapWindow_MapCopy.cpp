@@ -2,6 +2,7 @@
 // view; the rectangle's second click copies with the stored settings, or,
 // with Shift, after the settings dialog.
 
+#include "app/mainwindow/AutoRedrawOff.h"
 #include "app/mainwindow/TMapWindow.h"
 #include "app/mainwindow/WaitCursor.h"
 #include "app/printing/CopyMap.h"
@@ -123,6 +124,7 @@ void TMapWindow::CopyMap(const TMinMax& frame)
     if (!FMap)
         return;
     const WaitCursor wait;
+    const AutoRedrawOff redraw(DMMapView);
     MapCopyContext c;
     if (DMMapView) {
         c.ViewScale = DMMapView->GetScale();

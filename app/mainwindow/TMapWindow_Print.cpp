@@ -3,6 +3,7 @@
 // dialog is up; the cursor, the operation line and the redraw come back on
 // every way out.
 
+#include "app/mainwindow/AutoRedrawOff.h"
 #include "app/mainwindow/TMapWindow.h"
 #include "app/mainwindow/WaitCursor.h"
 #include "app/printing/MapPagePrint.h"
@@ -24,31 +25,6 @@
 namespace {
 
 const char* const PRINTING_TEXT = "Печать фрагмента карты";
-
-// The main view's automatic redraw off for the scope; back as it was and the
-// view drawn again at the end.
-class AutoRedrawOff {
-public:
-    explicit AutoRedrawOff(TDMMapView* view) : FView(view), FSaved(view && view->AutoRedraw())
-    {
-        if (FView)
-            FView->SetAutoRedraw(false);
-    }
-    ~AutoRedrawOff()
-    {
-        if (!FView)
-            return;
-        FView->SetAutoRedraw(FSaved);
-        FView->InvalidateMap();
-        FView->update();
-    }
-    AutoRedrawOff(const AutoRedrawOff&) = delete;
-    AutoRedrawOff& operator=(const AutoRedrawOff&) = delete;
-
-private:
-    TDMMapView* FView;
-    bool FSaved;
-};
 
 // The text of the operation line comes back at the end.
 class OperationText {
