@@ -3,6 +3,7 @@
 // readers, the demo user logging on, and the whole map drawn.
 
 #include "samples/DemoMapWriter.h"
+#include "tests/samples/DemoMapSuite.h"
 
 #include "app/mainwindow/TMapWindow.h"
 #include "app/shell/ProgramGlobals.h"
@@ -55,52 +56,7 @@
 
 namespace {
 
-// The demo written once for the suite: it takes a while (sheets, stores).
-class Demo : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        Dir = new TempDir;
-        Files = new DemoFiles(WriteDemoMap(Dir->Path()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete Files;
-        delete Dir;
-        Files = nullptr;
-        Dir = nullptr;
-    }
-
-    ~Demo() override
-    {
-        // The map's links release their sets before the registry goes.
-        Map.reset();
-        Switches() = Saved;
-        ClearTableFieldCache();
-    }
-
-    // The map as the program opens it: the table registry and the simple
-    // style file in place first.
-    TMap& OpenMap()
-    {
-        Switches().TableSets = &Registry;
-        SimpleStyles.LoadFromFile(Files->SimpleStyles);
-        Switches().SimpleStyleFile = &SimpleStyles;
-        Map = std::make_unique<TMap>();
-        Map->LoadFromFile(Files->Map);
-        return *Map;
-    }
-
-    static TempDir* Dir;
-    static DemoFiles* Files;
-    MapSwitches Saved = Switches();
-    TDBSetList Registry;
-    TFileStyle SimpleStyles;
-    std::unique_ptr<TMap> Map;
-};
-
-TempDir* Demo::Dir = nullptr;
-DemoFiles* Demo::Files = nullptr;
+class Demo : public DemoMapSuite {};
 
 struct LayerSummary {
     std::string Group;

@@ -15,6 +15,7 @@
 #include "platform/core/Numbers.h"
 #include "platform/files/FileSystem.h"
 #include "samples/DemoMapWriter.h"
+#include "tests/samples/DemoMapSuite.h"
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
@@ -281,38 +282,8 @@ TEST(BitmapLayout, IndexToPixelFormat)
 namespace {
 
 // The demo map, written once for the suite.
-class DemoExport : public ::testing::Test {
+class DemoExport : public DemoMapSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        Dir = new TempDir;
-        Files = new DemoFiles(WriteDemoMap(Dir->Path()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete Files;
-        delete Dir;
-        Files = nullptr;
-        Dir = nullptr;
-    }
-
-    ~DemoExport() override
-    {
-        Map.reset();
-        Switches() = Saved;
-        ClearTableFieldCache();
-    }
-
-    TMap& OpenMap()
-    {
-        Switches().TableSets = &Registry;
-        SimpleStyles.LoadFromFile(Files->SimpleStyles);
-        Switches().SimpleStyleFile = &SimpleStyles;
-        Map = std::make_unique<TMap>();
-        Map->LoadFromFile(Files->Map);
-        return *Map;
-    }
-
     // The print centred on the demo.
     static constexpr double CENTRE_X = DEMO_SOUTH_X + DEMO_SIDE / 2;
     static constexpr double CENTRE_Y = DEMO_WEST_Y + DEMO_SIDE / 2;
@@ -322,17 +293,7 @@ protected:
         const BitmapLayout layout = LayoutBitmapFragments(print, raster, CENTRE_X, CENTRE_Y);
         WriteBitmapFragments(*Map, print, raster, layout, 0, Files->Palette, true, bandRows);
     }
-
-    static TempDir* Dir;
-    static DemoFiles* Files;
-    MapSwitches Saved = Switches();
-    TDBSetList Registry;
-    TFileStyle SimpleStyles;
-    std::unique_ptr<TMap> Map;
 };
-
-TempDir* DemoExport::Dir = nullptr;
-DemoFiles* DemoExport::Files = nullptr;
 
 } // namespace
 

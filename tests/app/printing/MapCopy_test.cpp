@@ -18,6 +18,7 @@
 #include "samples/DemoMapWriter.h"
 #include "tests/app/dialogs/ModalDialogTestSupport.h"
 #include "tests/app/mainwindow/MapWindowTestSupport.h"
+#include "tests/samples/DemoMapSuite.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -101,28 +102,13 @@ TEST(MapCopyArithmetic, PixelsAndSideFile)
 
 // A main window on the demo map, the view 400 × 300 pixels at 1:2000 over
 // the demo's middle.
-class MapCopyWindow : public ::testing::Test {
+class MapCopyWindow : public DemoMapSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        Dir = new TempDir;
-        Files = new DemoFiles(WriteDemoMap(Dir->Path()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete Files;
-        delete Dir;
-        Files = nullptr;
-        Dir = nullptr;
-    }
-
     void SetUp() override
     {
         MapCopy() = TMapCopyParam();
         LogOnTestUser(Files->Users, 1);
-        Switches().TableSets = &Registry;
-        SimpleStyles.LoadFromFile(Files->SimpleStyles);
-        Switches().SimpleStyleFile = &SimpleStyles;
+        UseDemoTables();
         SetProgramFileName(Work.File("vorlan"));
         Window = std::make_unique<TMapWindow>();
         Window->FormCreate();
@@ -171,19 +157,11 @@ protected:
         EXPECT_EQ(Window->DMMapView->MouseMode(), mmZoomFrame);
     }
 
-    static TempDir* Dir;
-    static DemoFiles* Files;
     TempDir Work;
     RecordingUi Ui;
-    MapSwitches Saved = Switches();
-    TDBSetList Registry;
-    TFileStyle SimpleStyles;
     std::unique_ptr<TMapWindow> Window;
     std::optional<TMinMax> Picked;
 };
-
-TempDir* MapCopyWindow::Dir = nullptr;
-DemoFiles* MapCopyWindow::Files = nullptr;
 
 TEST_F(MapCopyWindow, TwoClicksCopyMetafileAndBitmapToTheClipboard)
 {
