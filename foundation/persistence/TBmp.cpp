@@ -1,5 +1,6 @@
 #include "foundation/persistence/TBmp.h"
 
+#include "platform/files/BmpFile.h"
 #include "platform/files/Stream.h"
 
 #include <QBuffer>
@@ -14,10 +15,11 @@ void TBmp::LoadData(Stream& stream)
     }
     stream.Require(size);
     std::string bytes = stream.ReadBytes(size_t(size));
-    // Qt's reader refuses images whose pixels would take more than its
-    // allocation limit, so a forged header cannot ask for unbounded memory.
+    // A header claiming more pixels than its bytes hold would have Qt's
+    // reader fill them all.
     QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))
+    if (BmpDeclaresMorePixelsThanItHolds(bytes.data(), bytes.size()) ||
+        !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))
         throw EReadError("Неверный формат точечного рисунка" +
                          (stream.Name().empty() ? std::string() : " в " + stream.Name()));
     FImage = std::move(image);

@@ -5,6 +5,7 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasConstants.h"
 #include "platform/core/Exception.h"
+#include "platform/files/BmpFile.h"
 #include "platform/files/FileStream.h"
 #include "platform/files/Stream.h"
 
@@ -91,10 +92,11 @@ void TPolygonStyle::LoadPattern(const std::string& fileName)
 
 void TPolygonStyle::SetPatternData(std::string bytes, const std::string& sourceName)
 {
-    // Qt's reader refuses images whose pixels would exceed its allocation
-    // limit, so a forged header cannot ask for unbounded memory.
+    // A header claiming more pixels than its bytes hold would have Qt's
+    // reader fill them all.
     QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))
+    if (BmpDeclaresMorePixelsThanItHolds(bytes.data(), bytes.size()) ||
+        !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))
         throw BadPicture(sourceName);
     FPatternBitmap = CanvasBitmap::FromImage(image);
     FPatternData = std::move(bytes);

@@ -1,6 +1,7 @@
 #include "foundation/ui/WidgetUiHooks.h"
 
 #include "foundation/ui/StatusProgressSink.h"
+#include "platform/core/Beep.h"
 #include "platform/core/TextUtils.h"
 
 #include <QApplication>
@@ -82,5 +83,6 @@ UiHooks InstallWidgetUiHooks()
     };
     hooks.ProcessMessages = [] { QApplication::processEvents(); };
     hooks.Progress = [sink]() -> ProgressSink* { return sink.get(); };
+    InstallBeepHook([] { QApplication::beep(); });
     return InstallUiHooks(std::move(hooks));
 }

@@ -59,9 +59,14 @@ struct Decompressor {
 // Working memory of the library (coefficient buffers of progressive files
 // are the largest part): enough for the largest picture accepted below.
 constexpr long MAX_DECODER_MEMORY = 1L << 30;
-// Decoded pixels, 3 bytes each, must stay addressable by a 32-bit size; a
-// damaged header cannot ask for more.
-constexpr uint64_t MAX_PICTURE_BYTES = 0x7FFFFFFF;
+// Larger pictures could take minutes and gigabytes to decode.
+constexpr uint64_t MAX_PICTURE_PIXELS = uint64_t(1) << 28;
+// The library fills whatever a file cut short lacks, so a header of a few
+// hundred bytes could make it decode a picture of any size. Huffman coding
+// spends at least one bit on every 8 × 8 block of a component, and a block
+// of a component sampled four times coarser than the finest both ways
+// covers 32 × 32 pixels: no file holds more than 8192 pixels per byte.
+constexpr uint64_t MAX_PIXELS_PER_BYTE = 8192;
 
 bool ReadHeader(Decompressor& d, const unsigned char* data, unsigned long size)
 {
@@ -147,9 +152,11 @@ void JpegPicture::LoadFromStream(Stream& stream)
     d.Info.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
     const uint64_t width = d.Info.image_width;
     const uint64_t height = d.Info.image_height;
-    if (width == 0 || height == 0 || width * height * 3 > MAX_PICTURE_BYTES)
-        throw EReadError("Файл JPEG повреждён: размер изображения " + std::to_string(width) + "×" +
-                         std::to_string(height) + " не поддерживается");
+    const std::string dimensions = std::to_string(width) + "×" + std::to_string(height);
+    if (width == 0 || height == 0 || width * height > MAX_PICTURE_PIXELS)
+        throw EReadError("Файл JPEG повреждён: размер изображения " + dimensions + " не поддерживается");
+    if (width * height > MAX_PIXELS_PER_BYTE * bytes.size())
+        throw EReadError("Файл JPEG повреждён: размер изображения " + dimensions + " не согласуется с файлом");
     if (!StartDecompress(d))
         Fail(d);
 

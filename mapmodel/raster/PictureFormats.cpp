@@ -4,6 +4,7 @@
 #include "mapmodel/raster/PictureLoaders.h"
 #include "mapmodel/raster/TTIFFBitMap.h"
 #include "platform/core/Exception.h"
+#include "platform/files/BmpFile.h"
 #include "platform/files/FileStream.h"
 
 #include <QImage>
@@ -20,9 +21,10 @@ QImage LoadBmpFile(const std::string& fileName)
         return QImage();
     file->Require(size);
     const std::string bytes = file->ReadBytes(static_cast<size_t>(size));
-    // Qt's reader refuses pictures above its allocation limit, so a forged
-    // header cannot claim unbounded memory; bytes that are no BMP give no
-    // picture.
+    // A header claiming more pixels than the file holds would have Qt's
+    // reader fill them all; bytes that are no BMP give no picture.
+    if (BmpDeclaresMorePixelsThanItHolds(bytes.data(), bytes.size()))
+        throw EReadError("Файл BMP повреждён: размер изображения не согласуется с файлом " + fileName);
     QImage image;
     image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "BMP");
     return image;

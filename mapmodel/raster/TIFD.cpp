@@ -169,8 +169,8 @@ void TIFD::Write(Stream& stream, int64_t base) const
         put16(b, v & 0xFFFF);
         put16(b, v >> 16);
     };
-    uint32_t offsetsAt = 182;
-    uint32_t countsAt = 182 + 4 * StripCount;
+    uint32_t offsetsAt = DirectoryEnd();
+    uint32_t countsAt = offsetsAt + 4 * StripCount;
     std::vector<Entry> entries = {
         {254, TypeLong, 1, 0},
         {256, TypeShort, 1, ImageWidth},
@@ -185,8 +185,9 @@ void TIFD::Write(Stream& stream, int64_t base) const
         {278, TypeShort, 1, RowsPerStrip},
         {279, TypeLong, StripCount, StripCount > 1 ? countsAt : StripByteCounts.at(0)},
         {284, TypeShort, 1, PlanarConfiguration},
-        {317, TypeShort, 1, Predictor ? 2u : 1u},
     };
+    if (Compression == 5)
+        entries.push_back({317, TypeShort, 1, Predictor ? 2u : 1u});
     std::vector<uint8_t> b;
     b.reserve(HeaderSize());
     b.push_back('I');

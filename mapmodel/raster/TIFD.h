@@ -1,7 +1,9 @@
 #pragma once
 // One image file directory of a little-endian TIFF file: the values the
 // picture reader needs, checked against the file they came from, and the
-// fixed 14-entry directory the writer produces.
+// fixed directory the writer produces: 14 entries for LZW strips, 13 for
+// uncompressed ones, which carry no Predictor tag (it belongs to LZW; libtiff
+// warns about it on every uncompressed file).
 
 #include "platform/core/TObject.h"
 #include "platform/files/Stream.h"
@@ -22,11 +24,15 @@ public:
     // stream. A big-endian file, or a directory whose values do not fit the
     // file, raises EReadError.
     void Read(Stream& stream);
-    // Writes the header, the 14 entries and, with several strips, the two
-    // arrays, at base + 0. Width and height must already be checked.
+    // Writes the header, the entries and, with several strips, the two
+    // arrays, at base + 0. Width, height and Compression must already be set.
     void Write(Stream& stream, int64_t base) const;
-    // Bytes from the start of the file to the first strip as Write lays it.
-    uint32_t HeaderSize() const { return 182 + (StripCount > 1 ? 8 * StripCount : 0); }
+    // Entries Write puts in the directory.
+    uint32_t EntryCount() const { return Compression == 5 ? 14 : 13; }
+    // Bytes from the start of the file to the first strip as Write lays it:
+    // the 8-byte header, the entry count, the entries, the next-directory
+    // offset and, with several strips, the two arrays.
+    uint32_t HeaderSize() const { return DirectoryEnd() + (StripCount > 1 ? 8 * StripCount : 0); }
 
     uint32_t ImageWidth = 0;
     uint32_t ImageLength = 0;
@@ -51,5 +57,7 @@ public:
     uint32_t BitsPerPixel() const { return SamplesPerPixel * BitsPerSample; }
 
 private:
+    uint32_t DirectoryEnd() const { return 8 + 2 + 12 * EntryCount() + 4; }
+
     std::vector<Entry> FEntries;
 };

@@ -3,6 +3,7 @@
 #include "mapmodel/raster/PictureLoaders.h"
 #include "mapmodel/raster/TIFD.h"
 #include "mapmodel/raster/TLZW.h"
+#include "platform/core/Beep.h"
 #include "platform/core/Exception.h"
 #include "platform/core/UiHooks.h"
 #include "platform/files/FileStream.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+const char* const READ_FAILED = "Picture reading failed!";
 
 // A 16-bit colour-map value as 8 bits, the way the TIFF standard scales them.
 int ColorMapLevel(uint16_t v) { return (v + 128) / 257; }
@@ -64,16 +67,21 @@ void TTIFFBitMap::SetImage(const QImage& image, int pixelBits)
 
 void TTIFFBitMap::LoadFromFile(const std::string& fileName)
 {
+    FImage = QImage();
     std::unique_ptr<FileStream> file;
     try {
         file = std::make_unique<FileStream>(fileName, FileMode::OpenRead);
     } catch (const EFOpenError&) {
-        // The platform has no beep for the model; the empty picture is the
-        // visible sign.
-        FImage = QImage();
+        SoundBeep();
         return;
     }
-    LoadFromStream(*file);
+    // Whoever opens a picture by name carries on without it: a damaged file
+    // is the picture's own message, never an exception.
+    try {
+        LoadFromStream(*file);
+    } catch (const std::exception&) {
+        ShowError(READ_FAILED);
+    }
 }
 
 void TTIFFBitMap::LoadFromStream(Stream& stream)
@@ -190,14 +198,20 @@ void TTIFFBitMap::LoadFromStream(Stream& stream)
     FImage = image;
     FPixelBits = bpp == 32 || palette ? 24 : static_cast<int>(bpp);
     if (rowsSet < height)
-        ShowError("Picture reading failed!");
+        ShowError(READ_FAILED);
 }
 
-void TTIFFBitMap::SaveToFile(const std::string& fileName)
+bool TTIFFBitMap::SaveToFile(const std::string& fileName)
 {
-    SafeSaveStream file(fileName);
-    SaveToStream(file);
-    file.Commit();
+    try {
+        SafeSaveStream file(fileName);
+        SaveToStream(file);
+        file.Commit();
+        return true;
+    } catch (const std::exception&) {
+        ShowError("Picture Write Failed");
+        return false;
+    }
 }
 
 void TTIFFBitMap::SaveToStream(Stream& stream)

@@ -16,14 +16,18 @@ class TTIFFBitMap : public TObject {
 public:
     TTIFFBitMap();
 
-    // An unopenable file leaves an empty picture and raises nothing. A file
-    // that is not a readable TIFF raises EReadError; rows that could not be
-    // decoded leave the picture partly set and show "Picture reading failed!".
+    // Raises nothing: an unopenable file beeps and leaves an empty picture;
+    // a file that is not a readable TIFF leaves an empty picture and shows
+    // "Picture reading failed!", as do rows that could not be decoded (those
+    // leave the picture partly set).
     void LoadFromFile(const std::string& fileName);
-    // Offsets in the file count from position 0 of the stream.
+    // Offsets in the file count from position 0 of the stream. A file that
+    // is not a readable TIFF raises EReadError; missing rows show the message.
     void LoadFromStream(Stream& stream);
-    // The whole file is replaced only after it was written completely.
-    void SaveToFile(const std::string& fileName);
+    // The whole file is replaced only after it was written completely. Raises
+    // nothing: a failed write shows "Picture Write Failed", leaves the old file
+    // as it was and answers false.
+    bool SaveToFile(const std::string& fileName);
     // Offsets in the file count from the stream's position at the call.
     void SaveToStream(Stream& stream);
     // A picture stored inside another stream: a 32-bit length, then a

@@ -445,7 +445,8 @@ void TDataFile::WriteHeader()
 void TDataFile::RewriteStructure()
 {
     std::vector<DbfDescriptor> descriptors = Descriptors();
-    if (FHeader.RecordLength() != DbfRecordLengthOf(descriptors)
+    // A padded record (longer than its fields) keeps its padding.
+    if (FHeader.RecordLength() < DbfRecordLengthOf(descriptors)
         || FHeader.HeaderLength() / DBF_DESCRIPTOR_SIZE - 1 != int(descriptors.size()))
         throw ETableError("Структура таблицы изменилась: " + FFileName, FFileName);
     auto stream = std::make_unique<FileStream>(FFileName, FileMode::OpenReadWrite);

@@ -1,5 +1,7 @@
 #include "platform/core/UiHooks.h"
 
+#include "platform/core/Beep.h"
+
 #include <cstdio>
 
 namespace {
@@ -68,6 +70,27 @@ void ProcessMessages()
 {
     if (Hooks().ProcessMessages)
         Hooks().ProcessMessages();
+}
+
+// The beep of Beep.h, a hook like the others.
+namespace {
+std::function<void()>& BeepHook()
+{
+    static std::function<void()> beep;
+    return beep;
+}
+} // namespace
+
+std::function<void()> InstallBeepHook(std::function<void()> beep)
+{
+    std::swap(BeepHook(), beep);
+    return beep;
+}
+
+void SoundBeep()
+{
+    if (BeepHook())
+        BeepHook()();
 }
 
 ProgressSink* Progress()

@@ -115,7 +115,7 @@ void CheckDbfRecordLayout(const DbfHeader& header, const std::vector<DbfDescript
                           const std::string& fileName)
 {
     int64_t structureEnd = DBF_HEADER_SIZE + int64_t(descriptors.size()) * DBF_DESCRIPTOR_SIZE + 1;
-    if (header.RecordLength() != DbfRecordLengthOf(descriptors) || header.HeaderLength() < structureEnd)
+    if (header.RecordLength() < DbfRecordLengthOf(descriptors) || header.HeaderLength() < structureEnd)
         throw DbfFormatError(fileName);
 }
 

@@ -13,9 +13,11 @@
 //
 // Both engines read the structure through these helpers, so a damaged or
 // foreign table is refused the same way: descriptors past the file's end, a
-// missing terminator or a record length that disagrees with the descriptors
+// missing terminator or a record length shorter than the descriptors need
 // raise ETableError("Ошибка формата файла " + file name) before any record
-// buffer is sized from the header.
+// buffer is sized from the header. A longer record length is valid: other
+// programs pad their records, and the engines size the record buffer by the
+// header, so the padding is read, written back and given to new records.
 
 #include "platform/db/Table.h"
 
@@ -80,8 +82,9 @@ std::vector<DbfDescriptor> ReadDbfDescriptors(Stream& stream, const DbfHeader& h
 // The record length the descriptors add up to (flag byte included).
 int DbfRecordLengthOf(const std::vector<DbfDescriptor>& descriptors);
 
-// Format error unless the header's record length is that of its descriptors
-// and the records start after the terminator.
+// Format error unless the header's record length holds at least its
+// descriptors' fields (more is padding) and the records start after the
+// terminator.
 void CheckDbfRecordLayout(const DbfHeader& header, const std::vector<DbfDescriptor>& descriptors,
                           const std::string& fileName);
 

@@ -10,7 +10,9 @@
 //
 // The record count is the header's, limited to the whole records the file
 // actually holds: a table cut short reads as far as it goes, and a file
-// shorter than its header is empty.
+// shorter than its header is empty. Records are as long as the header says:
+// bytes past the last field (other programs pad records) are read, written
+// back unchanged and blank in appended records.
 //
 // The table is updated in place: Post rewrites the current record, Append
 // writes a blank record at the end (moving the end-of-file mark after it)

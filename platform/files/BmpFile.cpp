@@ -2,7 +2,9 @@
 
 #include "platform/core/Exception.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -13,6 +15,8 @@ constexpr std::array<uint32_t, 16> STANDARD_16 = {
     0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 constexpr uint32_t BI_RGB = 0;
+constexpr uint32_t BI_RLE8 = 1;
+constexpr uint32_t BI_RLE4 = 2;
 constexpr size_t MAX_CACHED_COLOURS = 65536;
 constexpr uint32_t BI_BITFIELDS = 3;
 
@@ -49,6 +53,53 @@ bool ValidBmpBitCount(int bitCount)
     default:
         return false;
     }
+}
+
+bool BmpDeclaresMorePixelsThanItHolds(const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    auto u16 = [p](size_t at) { return uint32_t(p[at] | (p[at + 1] << 8)); };
+    auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+    constexpr size_t INFO = BmpWriter::FILE_HEADER_SIZE;
+    if (size < INFO + 4 || p[0] != 'B' || p[1] != 'M')
+        return false;
+    const uint32_t infoSize = u32(INFO);
+    int64_t width = 0;
+    int64_t height = 0;
+    uint32_t bitCount = 0;
+    uint32_t compression = BI_RGB;
+    if (infoSize == 12) {
+        // The old core header: 16-bit sizes, never compressed.
+        if (size < INFO + 12)
+            return false;
+        width = u16(INFO + 4);
+        height = u16(INFO + 6);
+        bitCount = u16(INFO + 10);
+    } else if (infoSize >= 16) {
+        if (size < INFO + 16)
+            return false;
+        // Signed sizes; a negative height is a top-down picture.
+        width = std::abs(int64_t(int32_t(u32(INFO + 4))));
+        height = std::abs(int64_t(int32_t(u32(INFO + 8))));
+        bitCount = u16(INFO + 14);
+        if (infoSize >= 20 && size >= INFO + 20)
+            compression = u32(INFO + 16);
+    } else {
+        return false;
+    }
+    if (width == 0 || height == 0)
+        return false;
+    // Both sizes are at most 2^31, so the product fits.
+    const int64_t pixels = width * height;
+    if (pixels > BMP_MAX_PIXELS)
+        return true;
+    // The pixels follow the two headers (and the colour table).
+    const int64_t bytes = int64_t(size) - int64_t(INFO) - std::min<int64_t>(infoSize, int64_t(size));
+    if (compression == BI_RLE8 || compression == BI_RLE4)
+        return pixels > bytes / 2 * 255;
+    const int64_t bits = width * std::max<int64_t>(bitCount, 1);
+    const int64_t stride = (bits + 31) / 32 * 4;
+    return (height - 1) * stride + (bits + 7) / 8 > bytes;
 }
 
 std::vector<uint32_t> BmpColorTable(int bitCount, const ColorPalette* palette)

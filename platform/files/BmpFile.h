@@ -25,6 +25,19 @@
 // Bits per pixel of a BMP file the writer makes: 1, 4, 8, 15, 16, 24 or 32.
 bool ValidBmpBitCount(int bitCount);
 
+// Pictures of more pixels are refused by every reader: they could take
+// minutes and gigabytes to decode.
+constexpr int64_t BMP_MAX_PIXELS = int64_t(1) << 28;
+
+// BMP files are decoded by Qt's reader; its readers ask this first. True
+// when the headers declare more than BMP_MAX_PIXELS pixels, or more than the
+// file's bytes could hold: uncompressed rows (each padded to 4 bytes, the
+// last one possibly not) past the file's end, or more than 255 pixels per
+// two bytes of run-length codes (the longest run one code gives). A few
+// hundred bytes could otherwise make the reader fill hundreds of megabytes.
+// False for bytes that are no BMP: the reader refuses those itself.
+bool BmpDeclaresMorePixelsThanItHolds(const void* data, size_t size);
+
 // The colour table of a depth (0x00BBGGRR): 2 entries for 1 bit, the 16
 // standard colours for 4 bits, the palette's 256 for 8 bits (all black
 // without one); empty for the deeper formats.

@@ -6,7 +6,9 @@
 #include "mapmodel/raster/MetafilePicture.h"
 #include "mapmodel/raster/PictureFormats.h"
 #include "mapmodel/raster/PictureLoaders.h"
+#include "foundation/persistence/TBmp.h"
 #include "platform/core/Exception.h"
+#include "platform/files/BmpFile.h"
 #include "platform/files/MemoryStream.h"
 #include "tests/mapmodel/raster/PictureTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -169,6 +171,149 @@ TEST(PictureFormats, RegistryServesEveryRasterExtension)
     // Bytes that are no BMP give no picture.
     WriteFileBytes(dir.File("bad.bmp"), "BM not really");
     EXPECT_TRUE(LoadPicture(dir.File("bad.bmp")).isNull());
+}
+
+// ---- pictures whose headers declare more pixels than the file holds ----
+
+const std::string CORPUS = std::string(VORLAN_CHECKS_DIR) + "/../fuzz/corpus/";
+
+// A small real JPEG with its frame header claiming another size, and
+// optionally a comment of `padding` bytes making the file longer.
+std::string JpegClaiming(int width, int height, size_t padding = 0)
+{
+    std::string bytes = ReadFileBytes(CORPUS + "JpegPicture/baseline_16x8.jpg");
+    const size_t frame = bytes.find("\xFF\xC0");
+    EXPECT_NE(frame, std::string::npos);
+    bytes[frame + 5] = char(height >> 8);
+    bytes[frame + 6] = char(height);
+    bytes[frame + 7] = char(width >> 8);
+    bytes[frame + 8] = char(width);
+    if (padding > 0) {
+        const size_t length = padding + 2;
+        std::string comment = "\xFF\xFE";
+        comment += char(length >> 8);
+        comment += char(length);
+        bytes.insert(2, comment + std::string(padding, 'c'));
+    }
+    return bytes;
+}
+
+std::string LoadError(const std::string& bytes)
+{
+    MemoryStream stream(bytes);
+    JpegPicture picture;
+    try {
+        picture.LoadFromStream(stream);
+    } catch (const EReadError& e) {
+        EXPECT_TRUE(picture.Image().isNull());
+        return e.what();
+    }
+    return {};
+}
+
+// The library fills what the file lacks, so the size a header claims is
+// believed only up to 8192 pixels per byte of the file and 2^28 in all.
+TEST(JpegPicture, ClaimedSizeIsBoundedByTheFileAndACap)
+{
+    const std::string small = JpegClaiming(16, 8);
+    ASSERT_EQ(small.size(), 300u);
+    // 1536 × 1600 is 8192 × 300 pixels: the most a 300-byte file can hold.
+    MemoryStream edge(JpegClaiming(1536, 1600));
+    JpegPicture picture;
+    picture.LoadFromStream(edge);
+    EXPECT_EQ(picture.Image().size(), QSize(1536, 1600));
+    EXPECT_EQ(LoadError(JpegClaiming(1536, 1601)),
+              "Файл JPEG повреждён: размер изображения 1536×1601 не согласуется с файлом");
+    // 20000 × 20000 fits 60 KB by bytes but is above the cap.
+    EXPECT_EQ(LoadError(JpegClaiming(20000, 20000, 60000)),
+              "Файл JPEG повреждён: размер изображения 20000×20000 не поддерживается");
+    for (const char* name : {"jpeg_huge_dimensions.jpg", "jpeg_progressive_huge_dimensions.jpg"})
+        EXPECT_NE(LoadError(ReadFileBytes(CORPUS + "JpegPicture/" + name)).find("не согласуется с файлом"),
+                  std::string::npos)
+            << name;
+}
+
+// A BMP file: the 14-byte file header and a 40-byte (or, `core`, 12-byte)
+// info header, then `data` bytes.
+std::string BmpClaiming(int32_t width, int32_t height, int bitCount, uint32_t compression, size_t data,
+                        bool core = false)
+{
+    std::string info;
+    auto put = [&info](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            info += char(v >> (8 * i));
+    };
+    if (core) {
+        put(12, 4), put(uint32_t(width), 2), put(uint32_t(height), 2), put(1, 2), put(uint32_t(bitCount), 2);
+    } else {
+        put(40, 4), put(uint32_t(width), 4), put(uint32_t(height), 4), put(1, 2), put(uint32_t(bitCount), 2);
+        put(compression, 4), put(uint32_t(data), 4);
+        info += std::string(16, '\0');
+    }
+    std::string file = "BM";
+    const uint32_t size = uint32_t(14 + info.size() + data);
+    for (uint32_t v : {size, 0u, uint32_t(14 + info.size())})
+        for (int i = 0; i < 4; ++i)
+            file += char(v >> (8 * i));
+    return file + info + std::string(data, '\x01');
+}
+
+struct BmpBoundCase {
+    const char* Name;
+    std::string Bytes;
+    bool Refused;
+};
+
+void PrintTo(const BmpBoundCase& c, std::ostream* os) { *os << c.Name; }
+
+class BmpBound : public testing::TestWithParam<BmpBoundCase> {};
+
+TEST_P(BmpBound, RefusesSizesTheFileCannotHold)
+{
+    const std::string& bytes = GetParam().Bytes;
+    EXPECT_EQ(BmpDeclaresMorePixelsThanItHolds(bytes.data(), bytes.size()), GetParam().Refused);
+}
+
+// 24-bit rows of 10 pixels take 30 bytes, padded to 32; the last row may
+// go without its padding. Run-length codes give 255 pixels per two bytes.
+INSTANTIATE_TEST_SUITE_P(
+    PictureFormats, BmpBound,
+    testing::Values(BmpBoundCase{"RowsComplete", BmpClaiming(10, 10, 24, 0, 320), false},
+                    BmpBoundCase{"LastRowUnpadded", BmpClaiming(10, 10, 24, 0, 9 * 32 + 30), false},
+                    BmpBoundCase{"LastRowShort", BmpClaiming(10, 10, 24, 0, 9 * 32 + 29), true},
+                    BmpBoundCase{"TopDown", BmpClaiming(10, -10, 24, 0, 320), false},
+                    BmpBoundCase{"Bitfields", BmpClaiming(100, 1000, 16, 3, 100), true},
+                    // 100 one-bit pixels: 13 bytes, padded to 16.
+                    BmpBoundCase{"CoreHeader", BmpClaiming(100, 100, 1, 0, 99 * 16 + 13, true), false},
+                    BmpBoundCase{"CoreHeaderShort", BmpClaiming(1000, 1000, 1, 0, 1600, true), true},
+                    BmpBoundCase{"RunsWithinTheCodes", BmpClaiming(255, 100, 8, 1, 200), false},
+                    BmpBoundCase{"RunsBeyondTheCodes", BmpClaiming(256, 100, 8, 1, 200), true},
+                    BmpBoundCase{"FourBitRuns", BmpClaiming(15000, 15000, 4, 2, 1000), true},
+                    // Run-length codes enough for 2^28 + 16384 pixels, and for 2^28 - 16384.
+                    BmpBoundCase{"AboveTheCap", BmpClaiming(16384, 16385, 8, 1, 2200000), true},
+                    BmpBoundCase{"BelowTheCap", BmpClaiming(16384, 16383, 8, 1, 2200000), false},
+                    BmpBoundCase{"NoPixels", BmpClaiming(0, 5000, 24, 0, 0), false},
+                    BmpBoundCase{"NoBmp", std::string("PK\x03\x04") + std::string(60, '\0'), false},
+                    BmpBoundCase{"CutInTheHeader", BmpClaiming(5000, 5000, 24, 0, 0).substr(0, 20), false}),
+    [](const testing::TestParamInfo<BmpBoundCase>& info) { return std::string(info.param.Name); });
+
+// Every reader of BMP bytes refuses the fixtures with its load error.
+TEST(PictureFormats, HugeBmpFixturesAreRefusedByEveryReader)
+{
+    RegisterPictureFormats();
+    TempDir dir;
+    for (const char* name : {"bmp_huge_dimensions.bin", "bmp_rle_huge_dimensions.bin"}) {
+        const std::string embedded = ReadFileBytes(CORPUS + "TBmp/" + name);
+        MemoryStream stream(embedded);
+        TBmp bitmap;
+        EXPECT_THROW(bitmap.LoadData(stream), EReadError) << name;
+        const std::string file = dir.File("huge.bmp");
+        WriteFileBytes(file, embedded.substr(4));
+        EXPECT_THROW(LoadPicture(file), EReadError) << name;
+    }
+    // Bitmaps that hold their pixels still load.
+    WriteFileBytes(dir.File("fits.bmp"), BmpClaiming(10, 10, 24, 0, 320));
+    EXPECT_EQ(LoadPicture(dir.File("fits.bmp")).size(), QSize(10, 10));
 }
 
 struct MetafileCase {

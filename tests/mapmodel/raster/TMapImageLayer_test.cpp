@@ -5,6 +5,7 @@
 
 #include "mapmodel/map/TMapDrawParams.h"
 #include "mapmodel/raster/TMapImageLayer.h"
+#include "mapmodel/raster/TTIFFBitMap.h"
 #include "platform/canvas/QtCanvas.h"
 #include "tests/mapmodel/raster/PictureTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -304,6 +305,63 @@ TEST(TMapImageLayer, MissingOrUnreadableFileLeavesNoPictureSilently)
         EXPECT_FALSE(layer.IsActiveInTree()) << name;
         EXPECT_EQ(layer.GetObjectCount(), 0) << name;
         EXPECT_TRUE(InkBox(Render(layer, UnitView(), D), D).isNull()) << name;
+    }
+    EXPECT_TRUE(ui.Messages.empty());
+}
+
+// The TIFF reader's own messages reach the user through the hooks; the layer
+// stays open and draws whatever picture it was left with.
+TEST(TMapImageLayer, DamagedTiffShowsTheReadersMessageAndStaysDrawable)
+{
+    TempDir dir;
+    RecordingUi ui;
+    TTIFFBitMap good;
+    good.SetImage(SolidImage(40, 20, S));
+    const std::string name = dir.File("p.tif");
+    ASSERT_TRUE(good.SaveToFile(name));
+    const std::string bytes = ReadFileBytes(name);
+    // The value of the Compression entry (the fifth), and the directory cut.
+    std::string unknownCompression = bytes;
+    unknownCompression[10 + 12 * 4 + 8] = 7;
+    struct Damage {
+        const char* Name;
+        std::string Bytes;
+        int Width;
+    };
+    const Damage damages[] = {{"unknown compression", unknownCompression, 40},
+                              {"directory cut", bytes.substr(0, 100), 0}};
+    for (const Damage& d : damages) {
+        WriteFileBytes(name, d.Bytes);
+        ui.Messages.clear();
+        TMapImageLayer layer(nullptr);
+        LinkFortyByTwenty(layer);
+        EXPECT_NO_THROW(layer.OpenFile(name)) << d.Name;
+        ASSERT_EQ(ui.Messages.size(), 1u) << d.Name;
+        EXPECT_EQ(ui.Messages[0].Text, "Picture reading failed!") << d.Name;
+        EXPECT_TRUE(layer.StoreOpen()) << d.Name;
+        EXPECT_EQ(layer.GetPictureWidth(), d.Width) << d.Name;
+        // Rows never read are black; without a picture nothing is drawn.
+        QRect ink = InkBox(Render(layer, UnitView(), D), D);
+        EXPECT_EQ(ink, d.Width ? FORTY_BY_TWENTY_IN_VIEW : QRect()) << d.Name;
+    }
+}
+
+// Headers claiming sizes their files cannot hold leave no picture, silently
+// (the layer's own rule for unreadable pictures).
+TEST(TMapImageLayer, PictureClaimingAHugeSizeIsNoPicture)
+{
+    TempDir dir;
+    RecordingUi ui;
+    const std::string corpus = std::string(VORLAN_CHECKS_DIR) + "/../fuzz/corpus/";
+    WriteFileBytes(dir.File("huge.jpg"), ReadFileBytes(corpus + "JpegPicture/jpeg_huge_dimensions.jpg"));
+    WriteFileBytes(dir.File("huge.bmp"), ReadFileBytes(corpus + "TBmp/bmp_rle_huge_dimensions.bin").substr(4));
+    for (const char* file : {"huge.jpg", "huge.bmp"}) {
+        TMapImageLayer layer(nullptr);
+        LinkFortyByTwenty(layer);
+        layer.OpenFile(dir.File(file));
+        EXPECT_TRUE(layer.StoreOpen()) << file;
+        EXPECT_FALSE(layer.IsActiveInTree()) << file;
+        EXPECT_TRUE(InkBox(Render(layer, UnitView(), D), D).isNull()) << file;
     }
     EXPECT_TRUE(ui.Messages.empty());
 }

@@ -5,6 +5,7 @@
 #include "mapmodel/raster/PictureLoaders.h"
 #include "mapmodel/raster/TIFD.h"
 #include "mapmodel/raster/TTIFFBitMap.h"
+#include "platform/core/Beep.h"
 #include "platform/core/Exception.h"
 #include "platform/files/MemoryStream.h"
 #include "tests/support/TestSupport.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -247,7 +249,9 @@ TEST(TTIFFBitMap, DamagedDirectoriesRaiseClearErrors)
 TEST(TTIFFBitMap, WritesFixedLayoutAndSplitsStrips)
 {
     // 512 one-bit pixels make 64-byte rows: 512 rows fill exactly one 32 KB
-    // strip, one row more needs a second strip and the two arrays.
+    // strip, one row more needs a second strip and the two arrays. Without
+    // compression the directory has no Predictor entry: 13 entries ending at
+    // byte 170.
     for (int height : {512, 513}) {
         QImage image(512, height, QImage::Format_Mono);
         image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
@@ -255,26 +259,26 @@ TEST(TTIFFBitMap, WritesFixedLayoutAndSplitsStrips)
         TTIFFBitMap picture;
         picture.SetImage(image);
         std::string file = Save(picture);
-        EXPECT_EQ(file.substr(0, 10), HexBytes("49 49 2A 00 08 00 00 00 0E 00"));
-        const uint32_t tags[] = {254, 256, 257, 258, 259, 262, 266, 273, 274, 277, 278, 279, 284, 317};
-        for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(file.substr(0, 10), HexBytes("49 49 2A 00 08 00 00 00 0D 00"));
+        const uint32_t tags[] = {254, 256, 257, 258, 259, 262, 266, 273, 274, 277, 278, 279, 284};
+        for (int i = 0; i < 13; ++i)
             EXPECT_EQ(U16At(file, 10 + 12 * i), tags[i]);
-        EXPECT_EQ(U32At(file, 178), 0u);
+        EXPECT_EQ(U32At(file, 166), 0u);
         size_t offsetsEntry = 10 + 12 * 7;
         size_t countsEntry = 10 + 12 * 11;
         if (height == 512) {
             EXPECT_EQ(U32At(file, offsetsEntry + 4), 1u);
-            EXPECT_EQ(U32At(file, offsetsEntry + 8), 182u);
+            EXPECT_EQ(U32At(file, offsetsEntry + 8), 170u);
             EXPECT_EQ(U32At(file, countsEntry + 8), 32768u);
-            EXPECT_EQ(file.size(), 182u + 32768u);
+            EXPECT_EQ(file.size(), 170u + 32768u);
         } else {
             EXPECT_EQ(U32At(file, offsetsEntry + 4), 2u);
-            EXPECT_EQ(U32At(file, offsetsEntry + 8), 182u);
-            EXPECT_EQ(U32At(file, countsEntry + 8), 190u);
-            EXPECT_EQ(U32At(file, 182), 198u);
-            EXPECT_EQ(U32At(file, 186), 198u + 32768u);
-            EXPECT_EQ(U32At(file, 190), 32768u);
-            EXPECT_EQ(U32At(file, 194), 64u);
+            EXPECT_EQ(U32At(file, offsetsEntry + 8), 170u);
+            EXPECT_EQ(U32At(file, countsEntry + 8), 178u);
+            EXPECT_EQ(U32At(file, 170), 186u);
+            EXPECT_EQ(U32At(file, 174), 186u + 32768u);
+            EXPECT_EQ(U32At(file, 178), 32768u);
+            EXPECT_EQ(U32At(file, 182), 64u);
         }
         // White pixels on a black-is-0 table are written as 0 (white is zero).
         EXPECT_EQ(U16At(file, 10 + 12 * 5 + 8), 0u);
@@ -347,13 +351,28 @@ TEST(TTIFFBitMap, PalettePictureIsWrittenAsRgbAndKeepsItsPalette)
     TIFD ifd4 = ReadIfd(file4);
     EXPECT_EQ(ifd4.Photometric, 1u);
     EXPECT_EQ(ifd4.BitsPerSample, 4u);
-    EXPECT_EQ(file4.size(), 182u + 3u * 2u);
+    EXPECT_EQ(file4.size(), 170u + 3u * 2u);
     TTIFFBitMap back4 = Load(file4);
     EXPECT_EQ(back4.PixelBits(), 4);
     EXPECT_EQ(RgbBytes(back4.Image()), RgbBytes(grey4));
 }
 
-TEST(TTIFFBitMap, WriteFailuresReachTheCaller)
+TEST(TTIFFBitMap, CompressedOutputKeepsItsPredictorEntry)
+{
+    TTIFFBitMap picture;
+    picture.SetImage(Pattern(5, 3, false));
+    picture.SetCompressed(true);
+    std::string file = Save(picture);
+    EXPECT_EQ(file.substr(8, 2), HexBytes("0E 00"));
+    EXPECT_EQ(U16At(file, 10 + 12 * 13), 317u);
+    EXPECT_EQ(U16At(file, 10 + 12 * 13 + 8), 1u);
+    EXPECT_EQ(U32At(file, 178), 0u);
+    EXPECT_EQ(U32At(file, 10 + 12 * 7 + 8), 182u);
+}
+
+// Streams raise; the file operations show the picture's own messages and
+// raise nothing, and a failed write leaves the old file as it was.
+TEST(TTIFFBitMap, WriteFailuresShowTheMessageAndKeepTheOldFile)
 {
     TTIFFBitMap wide;
     wide.SetImage(QImage(65536, 1, QImage::Format_Mono));
@@ -361,19 +380,63 @@ TEST(TTIFFBitMap, WriteFailuresReachTheCaller)
     EXPECT_THROW(wide.SaveToStream(stream), EWriteError);
     TTIFFBitMap empty;
     EXPECT_THROW(empty.SaveToStream(stream), EWriteError);
+
+    TempDir dir;
+    RecordingUi ui;
     TTIFFBitMap picture;
     picture.SetImage(Pattern(4, 4, false));
+    EXPECT_FALSE(picture.SaveToFile(dir.File("no/such/folder/x.tif")));
+    const std::string old = dir.File("old.tif");
+    WriteFileBytes(old, "the old picture");
+    EXPECT_FALSE(wide.SaveToFile(old));
+    EXPECT_EQ(ReadFileBytes(old), "the old picture");
+    ASSERT_EQ(ui.Messages.size(), 2u);
+    for (const auto& m : ui.Messages) {
+        EXPECT_EQ(m.Text, "Picture Write Failed");
+        EXPECT_EQ(m.Kind, MessageKind::Error);
+    }
+    EXPECT_TRUE(picture.SaveToFile(old));
+    EXPECT_EQ(ui.Messages.size(), 2u);
+}
+
+TEST(TTIFFBitMap, FileReadFailuresBeepOrShowTheMessage)
+{
     TempDir dir;
-    EXPECT_THROW(picture.SaveToFile(dir.File("no/such/folder/x.tif")), Exception);
+    RecordingUi ui;
+    int beeps = 0;
+    auto oldBeep = InstallBeepHook([&] { ++beeps; });
+    const std::string damaged = dir.File("damaged.tif");
+    std::string bytes = Simple(8, 2, 8, 1, std::string(16, 'x')).Build();
+    WriteFileBytes(damaged, bytes.substr(0, bytes.size() - 20));
+    const std::string unknown = dir.File("unknown.tif");
+    WriteFileBytes(unknown, Simple(8, 2, 8, 1, std::string(16, '\x7F'), 7).Build());
+
+    TTIFFBitMap picture;
+    picture.SetImage(Pattern(3, 3, false));
+    EXPECT_NO_THROW(picture.LoadFromFile(dir.File("absent.tif")));
+    EXPECT_TRUE(picture.Image().isNull());
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(ui.Messages.empty());
+
+    picture.SetImage(Pattern(3, 3, false));
+    EXPECT_NO_THROW(picture.LoadFromFile(damaged));
+    EXPECT_TRUE(picture.Image().isNull());
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text, "Picture reading failed!");
+    EXPECT_EQ(ui.Messages[0].Kind, MessageKind::Error);
+
+    // Rows that could not be decoded: the picture keeps its size.
+    EXPECT_NO_THROW(picture.LoadFromFile(unknown));
+    EXPECT_EQ(picture.Image().size(), QSize(8, 2));
+    ASSERT_EQ(ui.Messages.size(), 2u);
+    EXPECT_EQ(ui.Messages[1].Text, "Picture reading failed!");
+    EXPECT_EQ(beeps, 1);
+    InstallBeepHook(oldBeep);
 }
 
 TEST(TTIFFBitMap, FilesEmbeddedDataAndRegistry)
 {
     TempDir dir;
-    TTIFFBitMap missing;
-    missing.LoadFromFile(dir.File("absent.tif"));
-    EXPECT_TRUE(missing.Image().isNull());
-
     TTIFFBitMap picture;
     picture.SetImage(Pattern(9, 5, false));
     picture.SaveToFile(dir.File("p.tif"));
@@ -545,5 +608,42 @@ TEST(TTIFFBitMapCrossCheck, ToolsReadWhatWeWrite)
             std::string plain = name + ".plain.tif";
             ASSERT_TRUE(RunTool("tiffcp -c none '" + name + "' '" + plain + "'")) << name;
             EXPECT_TRUE(OurRgb(plain) == RgbBytes(k.Image)) << name;
+        }
+}
+
+// libtiff warns about every tag its codec does not know; the Predictor tag
+// is known only to LZW strips.
+TEST(TTIFFBitMapCrossCheck, TiffinfoReadsOurFilesWithoutWarnings)
+{
+    const std::string tiffinfo = "/usr/bin/tiffinfo";
+    ASSERT_TRUE(std::filesystem::exists(tiffinfo)) << "tiffinfo is not installed (libtiff-tools)";
+    TempDir dir;
+    QImage mono(20, 9, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mono.fill(0);
+    for (const QImage& image : {mono, Pattern(13, 7, false)})
+        for (bool compressed : {false, true}) {
+            const std::string name = dir.File("w" + std::to_string(image.depth()) + (compressed ? "_lzw.tif" : ".tif"));
+            TTIFFBitMap picture;
+            picture.SetImage(image);
+            picture.SetCompressed(compressed);
+            ASSERT_TRUE(picture.SaveToFile(name));
+            const std::string bytes = ReadFileBytes(name);
+            bool predictor = false;
+            for (uint32_t i = 0; i < U16At(bytes, 8); ++i)
+                predictor = predictor || U16At(bytes, 10 + 12 * i) == 317;
+            EXPECT_EQ(predictor, compressed) << name;
+
+            // Standard output goes away; what is left is libtiff's stderr.
+            const std::string command = tiffinfo + " -D '" + name + "' 2>&1 >/dev/null";
+            std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+            ASSERT_TRUE(pipe);
+            std::string warnings;
+            char buffer[1024];
+            size_t n;
+            while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
+                warnings.append(buffer, n);
+            EXPECT_EQ(pclose(pipe.release()), 0) << name;
+            EXPECT_EQ(warnings, "") << name;
         }
 }

@@ -308,7 +308,7 @@ TEST_P(TDataFileDamaged, RaisesOrReadsAsEmpty)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TDataFileDamaged,
-    testing::Values(DamagedQz{"RecordLengthAboveTheFields", 10, 200, 0, -1},
+    testing::Values(DamagedQz{"PaddedRecordLongerThanTheFile", 10, 200, 0, 0},
                     DamagedQz{"RecordLengthBelowTheFields", 10, 3, 0, -1},
                     DamagedQz{"FieldLengthAboveTheRecord", 32 + 16, 250, 0, -1},
                     DamagedQz{"DescriptorsPastTheFileEnd", 8, 0xFF, 0, -1},
@@ -418,6 +418,50 @@ TEST(TDataFile, ResetFieldNamesRenamesBothNames)
     // A changed length would make the file unreadable: refused.
     t.GetDesk(1)->Desc.SetLength(6);
     EXPECT_THROW(t.RewriteStructure(), ETableError);
+}
+
+// Records padded past their fields by another program: read, updated,
+// appended to and renamed with the padding kept.
+TEST(TDataFile, PaddedRecordsKeepTheirPadding)
+{
+    TempDir dir;
+    const std::string name = MakeStreets(dir, 2);
+    const std::string plain = ReadFileBytes(name);
+    const size_t headerLength = 97;
+    const std::string pad("#\0#", 3);
+    std::string padded = plain.substr(0, headerLength);
+    padded[10] = char(16 + pad.size());
+    for (size_t r = 0; r < 2; ++r)
+        padded += plain.substr(headerLength + 16 * r, 16) + pad;
+    WriteFileBytes(name, padded);
+    const size_t recordLength = 19;
+
+    TDataFile t(name);
+    EXPECT_EQ(t.GetRecordCount(), 2);
+    t.ReadRecord(2);
+    EXPECT_EQ(t.GetValue(0), "Улица 2");
+    EXPECT_EQ(t.GetValue(1), "2");
+    t.SetValue(1, "2а");
+    t.Post();
+    t.Append();
+    t.SetValue(0, "Новая");
+    t.Post();
+    t.ResetFieldNames();
+    t.Close();
+
+    const std::string after = ReadFileBytes(name);
+    ASSERT_EQ(after.size(), headerLength + 3 * recordLength);
+    EXPECT_EQ(uint8_t(after[10]), recordLength);
+    for (size_t r = 0; r < 2; ++r)
+        EXPECT_EQ(after.substr(headerLength + recordLength * r + 16, 3), pad) << r;
+    EXPECT_EQ(after.substr(headerLength + recordLength * 2 + 16, 3), "   ");
+    TDataFile back(name);
+    EXPECT_EQ(back.GetRecordCount(), 3);
+    back.ReadRecord(2);
+    EXPECT_EQ(back.GetValue(1), "2а");
+    back.ReadRecord(3);
+    EXPECT_EQ(back.GetValue(0), "Новая");
+    EXPECT_EQ(back.GetFieldName(0), "Pole1");
 }
 
 TEST(TDataFile, DbfreadAndDbviewReadWhatWeWrote)

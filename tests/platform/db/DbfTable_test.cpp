@@ -326,13 +326,62 @@ HandTable Hand(std::vector<std::string> records, int countInHeader = -1, int len
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DbfTableDamaged,
-    testing::Values(DamagedCase{"RecordLengthLongerThanFields", Hand({" abcde"}, -1, 4), -1},
+    testing::Values(DamagedCase{"PaddedRecordLongerThanTheFile", Hand({" abcde"}, -1, 4), 0},
                     DamagedCase{"RecordLengthShorterThanFields", Hand({" abcde"}, -1, -2), -1},
                     DamagedCase{"NoTerminator", Hand({" abcde"}, -1, 0, 'X'), -1},
                     DamagedCase{"HeaderCountsMoreThanTheFileHolds", Hand({" abcde", " fgh"}, 100), 1},
                     DamagedCase{"NoRecordsAtAll", Hand({}, 1000), 0},
                     DamagedCase{"HeaderCountsFewer", Hand({" abcde", " fghij"}, 1), 1}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// Other programs pad their records past the fields; the padding is kept on
+// every write. dbfread 2.0.7 reads a record's fields back to back without
+// the padding, so it is asked only for what it reads by the header's record
+// length (fields, record count) and for the first record; dbview reads them
+// all.
+TEST(DbfTable, PaddedRecordsAreReadUpdatedAndKeepTheirPadding)
+{
+    TempDir dir;
+    const std::string name = dir.File("padded.dbf");
+    const std::string pad("#\0#", 3);
+    HandTable h = Hand({" abcde" + pad, " fghij" + pad}, -1, 3);
+    WriteFileBytes(name, h.Bytes() + '\x1A');
+    const size_t headerLength = 32 + 2 * 32 + 1;
+    const size_t recordLength = 9;
+
+    int status = 0;
+    std::string dbfread = RunCommand(
+        "/usr/bin/python3 -c \"import sys; from dbfread import DBF; t = DBF(sys.argv[1], encoding='cp866'); "
+        "print(len(t), [(f.name, f.length) for f in t.fields], list(next(iter(t)).values()))\" '" + name + "'",
+        status);
+    EXPECT_EQ(status, 0) << dbfread;
+    EXPECT_EQ(dbfread, "2 [('A', 3), ('B', 2)] ['abc', 'de']\n");
+
+    {
+        DbfTable t(name);
+        t.Open();
+        EXPECT_EQ(DumpRecords(t), "records 2\n1: abc|de\n2: fgh|ij\n");
+        t.GotoRecord(2);
+        t.SetFieldText(1, "zz");
+        t.Post();
+        EXPECT_EQ(t.Append(), 3);
+        t.SetFieldText(0, "klm");
+        t.Close();
+    }
+    const std::string after = ReadFileBytes(name);
+    ASSERT_EQ(after.size(), headerLength + 3 * recordLength + 1);
+    EXPECT_EQ(after.substr(headerLength, recordLength), " abcde" + pad);
+    EXPECT_EQ(after.substr(headerLength + recordLength, recordLength), " fghzz" + pad);
+    EXPECT_EQ(after.substr(headerLength + 2 * recordLength, recordLength), " klm     ");
+    EXPECT_EQ(uint8_t(after[4]), 3);
+    EXPECT_EQ(uint8_t(after[10]), recordLength);
+
+    DbfTable again(name);
+    again.Open();
+    const std::string expected = "records 3\n1: abc|de\n2: fgh|zz\n3: klm|\n";
+    EXPECT_EQ(DumpRecords(again), expected);
+    EXPECT_EQ(DbviewDump(name), "field A C 3 0\nfield B C 2 0\n" + expected);
+}
 
 TEST(DbfTable, FileShorterThanItsDescriptorsIsNoTable)
 {
