@@ -1,5 +1,6 @@
 #include "mapmodel/ui/TDMMapView.h"
 
+#include "mapmodel/map/MapDrawState.h"
 #include "platform/canvas/CanvasBrush.h"
 #include "platform/canvas/CanvasPen.h"
 #include "platform/canvas/QtCanvas.h"
@@ -73,26 +74,36 @@ TDMMapView::TDMMapView(QWidget* parent) : QWidget(parent)
 
 TDMMapView::~TDMMapView() = default;
 
+// The background and the border are part of the map picture.
 void TDMMapView::SetBackColor(uint32_t color)
 {
     FBackColor = color;
+    FBackBitmapStale = true;
     update();
 }
 
 void TDMMapView::SetOnBorder(bool value)
 {
     FOnBorder = value;
+    FBackBitmapStale = true;
     update();
 }
 
 void TDMMapView::SetUseBitmap(bool value)
 {
     FUseBitmap = value;
-    if (value) {
-        FBackBitmapStale = true;
-        if (!Drawing() && FBackBitmap.size() != size())
-            FBackBitmap = QImage();
-    }
+}
+
+bool TDMMapView::BackBitmapStale() const
+{
+    return FBackBitmapStale || FBackBitmap.size() != size() || FDrawnTransform != CurrentTransform();
+}
+
+// Only a stale map is drawn again; without the buffer flag the draw also
+// waits for AutoRedraw.
+bool TDMMapView::RedrawDue() const
+{
+    return (FUseBitmap || AutoRedraw()) && BackBitmapStale();
 }
 
 void TDMMapView::SetMouseMode(TMapMouseMode mode)
@@ -109,16 +120,15 @@ void TDMMapView::SetMouseMode(TMapMouseMode mode)
 void TDMMapView::SetPalette(PaletteHandle palette)
 {
     FPalette = std::move(palette);
-    if (AutoRedraw())
+    if (AutoRedraw()) {
+        FBackBitmapStale = true;
         update();
+    }
 }
 
 void TDMMapView::MapInvalidated()
 {
-    if (FUseBitmap)
-        FBackBitmapStale = true;
-    else
-        FStaleRect = rect();
+    FBackBitmapStale = true;
     update();
 }
 
@@ -131,6 +141,9 @@ void TDMMapView::ScheduleRedraw()
         this,
         [this] {
             FRedrawQueued = false;
+            // Drawn meanwhile (a direct RedrawMap), or no longer wanted.
+            if (!RedrawDue())
+                return;
             // A failing draw handler must not unwind through the event loop;
             // the view is consistent again when RedrawMap passes it on.
             try {
@@ -148,22 +161,28 @@ void TDMMapView::RedrawMap()
 {
     if (Drawing())
         return;
-    // The area to draw, grown by a pixel on every side as the map layers
-    // expect, and kept within a pixel of the client area.
-    QRect area = (FUseBitmap || FStaleRect.isEmpty()) ? rect() : (FStaleRect & rect());
-    FStaleRect = QRect();
+    // A draw that fails is not tried again until the map is invalidated.
     FBackBitmapStale = false;
+    FStoppedForInput = false;
 
     std::exception_ptr failure;
     {
         DrawingScope drawing(*this);
         WaitCursorScope waitCursor;
         UpdateFrame();
+        FDrawnTransform = CurrentTransform();
         try {
-            DrawMapInto(area);
+            DrawMapInto();
         } catch (...) {
             failure = std::current_exception();
         }
+    }
+    // A draw cut short for a press shows what it has and is done again once
+    // the press is handled; its stop request has done its work.
+    if (FStoppedForInput) {
+        FStoppedForInput = false;
+        FBackBitmapStale = true;
+        StopRequest() = false;
     }
 
     // A redraw wipes every band off the screen; only the one at the cursor
@@ -176,25 +195,18 @@ void TDMMapView::RedrawMap()
     }
     KoordChanged();
 
-    if (ApplyPendingChanges()) {
-        if (FUseBitmap)
-            FBackBitmapStale = true;
-        else
-            FStaleRect = rect();
-        update();
-    }
-    // Resized or invalidated while drawing.
-    if (FBackBitmap.size() != size()) {
+    if (ApplyPendingChanges())
         FBackBitmapStale = true;
-        FStaleRect = rect();
-    }
-    if ((FUseBitmap && FBackBitmapStale) || (!FUseBitmap && !FStaleRect.isEmpty()))
+    // The mouse input that came while drawing, in order, after the view the
+    // user asked for meanwhile: each keeps the map point it was made on.
+    HandleWaitingInput();
+    if (BackBitmapStale())
         update();
     if (failure)
         std::rethrow_exception(failure);
 }
 
-void TDMMapView::DrawMapInto(const QRect& area)
+void TDMMapView::DrawMapInto()
 {
     const int w = width();
     const int h = height();
@@ -204,10 +216,12 @@ void TDMMapView::DrawMapInto(const QRect& area)
     }
     if (FBackBitmap.isNull())
         return;
-    const int left = std::max(area.left() - 1, -1);
-    const int top = std::max(area.top() - 1, -1);
-    const int right = std::min(area.right() + 2, w + 1);
-    const int bottom = std::min(area.bottom() + 2, h + 1);
+    // The whole client grown by a pixel on every side, as the map layers
+    // expect.
+    const int left = -1;
+    const int top = -1;
+    const int right = w + 1;
+    const int bottom = h + 1;
 
     QPainter painter(&FBackBitmap);
     QtCanvas canvas(painter);
@@ -229,20 +243,12 @@ void TDMMapView::DrawMapInto(const QRect& area)
 
 void TDMMapView::paintEvent(QPaintEvent* event)
 {
-    if (Drawing()) {
-        if (!FUseBitmap && AutoRedraw())
-            FStaleRect |= event->rect();
+    // The pixels on screen stay; the end of the draw repaints the view.
+    if (Drawing())
         return;
-    }
-    if (!FPresenting) {
-        if (FUseBitmap) {
-            if (FBackBitmapStale)
-                ScheduleRedraw();
-        } else if (AutoRedraw()) {
-            FStaleRect |= event->rect();
-            ScheduleRedraw();
-        }
-    }
+    // Overlay changes and exposes show the buffer as it is.
+    if (!FPresenting && RedrawDue())
+        ScheduleRedraw();
 
     // The buffer with the overlay combined in, as the screen shows it.
     if (FScreen.size() != size())
@@ -274,7 +280,6 @@ void TDMMapView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     UpdateFrame();
-    FBackBitmapStale = true;
 }
 
 void TDMMapView::ScaleChanged()
@@ -410,12 +415,81 @@ void TDMMapView::ZoomByModifiers(Qt::KeyboardModifiers shift)
 
 void TDMMapView::mousePressEvent(QMouseEvent* event)
 {
-    if (Drawing())
+    TakeInput(InputKind::Press, *event);
+}
+
+void TDMMapView::mouseMoveEvent(QMouseEvent* event)
+{
+    TakeInput(InputKind::Move, *event);
+}
+
+void TDMMapView::mouseReleaseEvent(QMouseEvent* event)
+{
+    TakeInput(InputKind::Release, *event);
+}
+
+void TDMMapView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    TakeInput(InputKind::DoubleClick, *event);
+}
+
+void TDMMapView::TakeInput(InputKind kind, const QMouseEvent& event)
+{
+    const QPoint at = event.position().toPoint();
+    const MouseInput input{.Kind = kind,
+                           .At = {at.x(), at.y()},
+                           .MapX = RowToMapX(at.y()),
+                           .MapY = ColToMapY(at.x()),
+                           .View = CurrentTransform(),
+                           .Button = event.button(),
+                           .Shift = event.modifiers()};
+    // Of moves in a row only the last one matters: the bands and the
+    // handlers follow the pointer from where it was to where it is.
+    if (kind == InputKind::Move && !FWaitingInput.empty() && FWaitingInput.back().Kind == InputKind::Move)
+        FWaitingInput.back() = input;
+    else
+        FWaitingInput.push_back(input);
+    if (Drawing()) {
+        if (kind == InputKind::Press || kind == InputKind::DoubleClick) {
+            StopRequest() = true;
+            FStoppedForInput = true;
+        }
         return;
-    const QPoint p = event->position().toPoint();
-    const Qt::KeyboardModifiers shift = event->modifiers();
-    const Qt::MouseButton button = event->button();
-    FLastPress = {{p.x(), p.y()}, shift, button};
+    }
+    HandleWaitingInput();
+}
+
+void TDMMapView::HandleWaitingInput()
+{
+    if (FHandlingInput || Drawing())
+        return;
+    FlagScope handling(FHandlingInput);
+    while (!FWaitingInput.empty() && !Drawing()) {
+        const MouseInput input = FWaitingInput.front();
+        FWaitingInput.pop_front();
+        const TPoint p = input.View == CurrentTransform() ? input.At
+                                                           : TPoint{MapYToCol(input.MapY), MapXToRow(input.MapX)};
+        switch (input.Kind) {
+        case InputKind::Press:
+            HandlePress(p, input.Button, input.Shift);
+            break;
+        case InputKind::Move:
+            HandleMove(p, input.Shift);
+            break;
+        case InputKind::Release:
+            HandleRelease(p, input.Button, input.Shift);
+            break;
+        case InputKind::DoubleClick:
+            HandleDoubleClick(p, input.Button, input.Shift);
+            break;
+        }
+    }
+}
+
+void TDMMapView::HandlePress(TPoint at, Qt::MouseButton button, Qt::KeyboardModifiers shift)
+{
+    const QPoint p(at.X, at.Y);
+    FLastPress = {at, shift, button};
 
     switch (FMouseMode) {
     case mmZoomFrame:
@@ -481,12 +555,9 @@ void TDMMapView::mousePressEvent(QMouseEvent* event)
         OnMapMouseDown(this, button, shift, RowToMapX(p.y()), ColToMapY(p.x()));
 }
 
-void TDMMapView::mouseMoveEvent(QMouseEvent* event)
+void TDMMapView::HandleMove(TPoint at, Qt::KeyboardModifiers shift)
 {
-    if (Drawing())
-        return;
-    const QPoint p = event->position().toPoint();
-    const Qt::KeyboardModifiers shift = event->modifiers();
+    const QPoint p(at.X, at.Y);
     const TPoint old = CursorPoint();
     DrawRubberBand(old.X, old.Y);
     if (FMouseMode == mmFrame && (shift & Qt::ControlModifier)) {
@@ -500,15 +571,12 @@ void TDMMapView::mouseMoveEvent(QMouseEvent* event)
         OnMapMouseMove(this, shift, RowToMapX(p.y()), ColToMapY(p.x()));
 }
 
-void TDMMapView::mouseReleaseEvent(QMouseEvent* event)
+void TDMMapView::HandleRelease(TPoint at, Qt::MouseButton button, Qt::KeyboardModifiers shift)
 {
-    if (Drawing())
-        return;
-    const QPoint p = event->position().toPoint();
-    const Qt::KeyboardModifiers shift = event->modifiers();
+    const QPoint p(at.X, at.Y);
     if (OnMapMouseUp)
-        OnMapMouseUp(this, event->button(), TPoint{p.x(), p.y()}, shift);
-    if (event->button() != Qt::RightButton || !FPanning)
+        OnMapMouseUp(this, button, at, shift);
+    if (button != Qt::RightButton || !FPanning)
         return;
     FPanning = false;
     const bool autoRedraw = AutoRedraw();
@@ -530,12 +598,10 @@ void TDMMapView::mouseReleaseEvent(QMouseEvent* event)
     InvalidateMap();
 }
 
-void TDMMapView::mouseDoubleClickEvent(QMouseEvent* event)
+void TDMMapView::HandleDoubleClick(TPoint at, Qt::MouseButton button, Qt::KeyboardModifiers shift)
 {
-    if (Drawing())
-        return;
     // The second press of a double click is a press as well.
-    QWidget::mouseDoubleClickEvent(event);
+    HandlePress(at, button, shift);
     if (OnMapDblClick)
         OnMapDblClick(this, FLastPress.Button, FLastPress.Shift, RowToMapX(FLastPress.At.Y),
                       ColToMapY(FLastPress.At.X));

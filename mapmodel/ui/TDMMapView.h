@@ -6,20 +6,24 @@
 // print dialog one for its preview; the object under edit reaches it through
 // MapViewInterface.
 //
+// The buffer keeps the last drawn map whatever UseBitmap says, and every
+// paint shows it with the overlay (rubber bands, OnPaintOverlay, the centre
+// cross) composed over it. The map is drawn again only when it is stale: the
+// map was invalidated (data changed), or the transform or the size differs
+// from the one the buffer was drawn for. UseBitmap tells the owner's draw
+// whether it may let events run between layers.
+//
 // Drawing happens outside the paint event, in a queued call: a paint that
 // finds the buffer stale schedules RedrawMap and shows what the buffer holds.
-// So the draw handler may let events run between layers (ProcessMessages):
-// while it draws, paints and mouse events are ignored, keys reach the map
-// window (Esc raises the map's stop request) and view changes are recorded
-// and applied once when the draw has ended.
+// While the draw runs, paints are skipped (the draw ends with a repaint),
+// keys reach the map window (Esc raises the map's stop request), view
+// changes are recorded and applied once when the draw has ended, and mouse
+// input is kept in order and handled when the draw is over: a press stops
+// the draw first, and a draw cut short for a press is done again after it.
 //
 // Rubber bands are an overlay over the buffer, combined in not-xor mode when
 // the widget is painted: drawing the same mark a second time removes it. A
 // redraw of the map wipes the overlay and draws the band at the cursor again.
-//
-// UseBitmap off: a Qt widget can be painted only in its paint event, so the
-// map still goes through the buffer, but every paint redraws the exposed
-// rectangle (while AutoRedraw) instead of keeping the buffer between paints.
 
 #include "foundation/geometry/TRectDouble.h"
 #include "mapmodel/map/MapViewState.h"
@@ -34,6 +38,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -103,6 +108,8 @@ public:
     void SetbsRamk(int style) { FBsRamk = style; }
     uint32_t RamkColor() const { return FRamkColor; }
     void SetRamkColor(uint32_t color) { FRamkColor = color; }
+    // Off: the owner's draw may let events run between layers, and a paint
+    // draws a stale map only while AutoRedraw. The buffer is kept either way.
     bool UseBitmap() const { return FUseBitmap; }
     void SetUseBitmap(bool value);
 
@@ -113,7 +120,9 @@ public:
     bool RubberBandShown() const { return FRubberBandShown; }
     void SetRubberBandShown(bool value) { FRubberBandShown = value; }
     CenterCrossSettings& CenterCross() { return FCenterCross; }
-    bool BackBitmapStale() const { return FBackBitmapStale; }
+    // Whether the buffer no longer shows the map of the current view: the
+    // map was invalidated, or the view's transform or size changed since.
+    bool BackBitmapStale() const;
     // The back buffer as last drawn (the map, its background and border).
     const QImage& BackBitmap() const { return FBackBitmap; }
 
@@ -124,9 +133,9 @@ public:
     TMapMouseMode PreviousMode() const { return FPreviousMode; }
 
     // Draws the map into the back buffer now (nothing while already
-    // drawing), shows it, then applies view changes recorded meanwhile.
-    // Exceptions of the draw handler pass on after the view is consistent
-    // again.
+    // drawing), shows it, applies view changes recorded meanwhile and
+    // handles the mouse input kept meanwhile. Exceptions of the draw handler
+    // pass on after the view is consistent again.
     void RedrawMap();
     // Writes the scale label and fires OnScaleChange.
     void ScaleChanged() override;
@@ -168,9 +177,42 @@ private:
         Qt::KeyboardModifiers Shift;
         Qt::MouseButton Button = Qt::NoButton;
     };
+    // The transform a buffer was drawn for or an input arrived under.
+    struct ViewTransform {
+        double TopX = 0;
+        double LeftY = 0;
+        double UnitsPerPixel = 0;
+        friend bool operator==(const ViewTransform&, const ViewTransform&) = default;
+    };
+    enum class InputKind { Press, Move, Release, DoubleClick };
+    // One mouse action waiting to be handled, with the map point under it
+    // at the time, so that it keeps its place on the map when the view
+    // changes before it is handled.
+    struct MouseInput {
+        InputKind Kind = InputKind::Move;
+        TPoint At;
+        double MapX = 0;
+        double MapY = 0;
+        ViewTransform View;
+        Qt::MouseButton Button = Qt::NoButton;
+        Qt::KeyboardModifiers Shift;
+    };
 
+    ViewTransform CurrentTransform() const { return {TopX(), LeftY(), UnitsPerPixel()}; }
+    // A paint asks for the map to be drawn.
+    bool RedrawDue() const;
     void ScheduleRedraw();
-    void DrawMapInto(const QRect& area);
+    void DrawMapInto();
+    // Keeps a mouse action in order behind those still waiting and handles
+    // them all unless the map is drawing; a press stops the draw.
+    void TakeInput(InputKind kind, const QMouseEvent& event);
+    // Handles the waiting mouse actions in order; one run at a time, so a
+    // handler that lets events run never overtakes the actions before it.
+    void HandleWaitingInput();
+    void HandlePress(TPoint at, Qt::MouseButton button, Qt::KeyboardModifiers shift);
+    void HandleMove(TPoint at, Qt::KeyboardModifiers shift);
+    void HandleRelease(TPoint at, Qt::MouseButton button, Qt::KeyboardModifiers shift);
+    void HandleDoubleClick(TPoint at, Qt::MouseButton button, Qt::KeyboardModifiers shift);
     void DrawMark(Canvas& canvas, const RubberBandMark& mark) const;
     // Halves (Ctrl) or doubles (Shift) the scale, keeping the centre.
     void ZoomByModifiers(Qt::KeyboardModifiers shift);
@@ -197,10 +239,12 @@ private:
     bool FRubberBandShown = false;
     CenterCrossSettings FCenterCross;
     QImage FBackBitmap;
-    // The part of the buffer to draw at the next redraw (the whole client
-    // with UseBitmap; the exposed rectangles without).
-    QRect FStaleRect;
+    ViewTransform FDrawnTransform;
     bool FRedrawQueued = false;
+    std::deque<MouseInput> FWaitingInput;
+    bool FHandlingInput = false;
+    // A press raised the stop request of the draw under way.
+    bool FStoppedForInput = false;
     // Set while a finished draw is being shown, so that this paint copies
     // the buffer instead of asking for another draw.
     bool FPresenting = false;

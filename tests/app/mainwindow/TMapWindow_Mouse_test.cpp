@@ -7,6 +7,7 @@
 #include "mapmodel/map/TMapLayer.h"
 #include "mapmodel/store/TEditObj.h"
 #include "mapmodel/ui/TDMMapView.h"
+#include "platform/core/UiHooks.h"
 #include "platform/files/ProgramFolder.h"
 #include "tests/app/mainwindow/MapWindowTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -115,6 +117,37 @@ private:
     size_t FNext = 0;
 };
 
+// Stands for a large layer: the map lets events run after each layer it
+// draws. The draws are counted; the first one can run a step of the test.
+struct SlowDrawLog {
+    int Draws = 0;
+    std::function<void()> DuringDraw;
+};
+
+class SlowLayer : public TMapLayer {
+public:
+    SlowLayer(TMapObj* owner, std::shared_ptr<SlowDrawLog> log) : TMapLayer(owner), FLog(std::move(log))
+    {
+        SetName("Рельеф");
+        SetVisible(true);
+    }
+
+    TRectDouble GetExtent() override { return {1e6, -1e6, 1e6, -1e6}; }
+
+    void Draw(TMapDrawParams&) override
+    {
+        ++FLog->Draws;
+        if (FLog->DuringDraw) {
+            const std::function<void()> once = std::move(FLog->DuringDraw);
+            FLog->DuringDraw = nullptr;
+            once();
+        }
+    }
+
+private:
+    std::shared_ptr<SlowDrawLog> FLog;
+};
+
 class MouseInput : public ::testing::Test {
 protected:
     void SetUp() override
@@ -176,12 +209,21 @@ protected:
     double Px(double n) const { return n * Tolerance / MouseRules::PICK_TOLERANCE_PIXELS; }
 
     // Real mouse events of the view at a pixel.
-    void SendMouse(QEvent::Type type, int col, int row, Qt::MouseButton button)
+    std::unique_ptr<QMouseEvent> MouseEvent(QEvent::Type type, int col, int row, Qt::MouseButton button) const
     {
         const QPointF at(col, row);
         const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-        QMouseEvent event(type, at, View()->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(View(), &event);
+        return std::make_unique<QMouseEvent>(type, at, View()->mapToGlobal(at), button, held, Qt::NoModifier);
+    }
+    void SendMouse(QEvent::Type type, int col, int row, Qt::MouseButton button)
+    {
+        QApplication::sendEvent(View(), MouseEvent(type, col, row, button).get());
+    }
+    // Queued as the window system delivers it: it reaches the view when
+    // events next run.
+    void PostMouse(QEvent::Type type, int col, int row, Qt::MouseButton button)
+    {
+        QCoreApplication::postEvent(View(), MouseEvent(type, col, row, button).release());
     }
     void SendPress(int col, int row, Qt::MouseButton button) { SendMouse(QEvent::MouseButtonPress, col, row, button); }
     void SendMove(int col, int row) { SendMouse(QEvent::MouseMove, col, row, Qt::NoButton); }
@@ -568,6 +610,59 @@ TEST_F(MouseInput, TheRubberLinesAreDrawnOverTheMapAndComeBackAfterARedraw)
     View()->RedrawMap();
     EXPECT_TRUE(Window->RubberLinesShown());
     EXPECT_EQ(View()->grab().toImage(), shown);
+}
+
+// On a large map the draw lets events run between layers. Contour clicks
+// made then stop the draw and are all entered once it has ended; the rubber
+// lines that follow the mouse afterwards never draw the map again.
+TEST_F(MouseInput, ContourClicksWhileTheMapDrawsAreAllEntered)
+{
+    auto log = std::make_shared<SlowDrawLog>();
+    for (int i = 0; i < 10; ++i)
+        Window->Map()->Add(std::make_unique<SlowLayer>(Window->Map(), log));
+    UiHooks hooks = InstallUiHooks(UiHooks{});
+    hooks.ProcessMessages = [] { QApplication::processEvents(); };
+    InstallUiHooks(hooks);
+    Window->SetEditorOn(true);
+    Window->SetEditMode(emContour);
+    View()->grab();
+    View()->RedrawMap();
+    ASSERT_GE(log->Draws, 10);
+
+    const std::vector<std::pair<int, int>> clicks{{100, 100}, {200, 100}, {200, 200}};
+    log->Draws = 0;
+    log->DuringDraw = [&] {
+        for (const auto& [col, row] : clicks) {
+            PostMouse(QEvent::MouseMove, col, row, Qt::NoButton);
+            PostMouse(QEvent::MouseButtonPress, col, row, Qt::LeftButton);
+            PostMouse(QEvent::MouseButtonRelease, col, row, Qt::LeftButton);
+        }
+    };
+    View()->InvalidateMap();
+    View()->RedrawMap();
+    // The first press stopped the draw after the layer that let it in.
+    EXPECT_EQ(log->Draws, 1);
+    EXPECT_TRUE(View()->BackBitmapStale());
+    ASSERT_NE(Window->EditObj(), nullptr);
+    const TEditObj& obj = *Window->EditObj();
+    ASSERT_EQ(obj.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(obj.GetX(i), Pixel(clicks[i].first, clicks[i].second).X);
+        EXPECT_EQ(obj.GetY(i), Pixel(clicks[i].first, clicks[i].second).Y);
+    }
+    EXPECT_EQ(Window->RubberState(), 2);
+
+    View()->RedrawMap();
+    log->Draws = 0;
+    const QImage before = View()->grab().toImage();
+    for (const int col : {210, 230, 250}) {
+        SendMove(col, 220);
+        View()->grab();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(log->Draws, 0);
+    EXPECT_EQ(Window->RubberCursorPoint(), Pixel(250, 220));
+    EXPECT_NE(View()->grab().toImage(), before);
 }
 
 TEST_F(MouseInput, ZoomingMovesTheScreenPositionsOfTheObject)

@@ -1,5 +1,6 @@
 #include "mapmodel/ui/TDMMapView.h"
 
+#include "mapmodel/map/MapDrawState.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasBrush.h"
 #include "platform/canvas/CanvasPen.h"
@@ -11,7 +12,9 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -248,29 +251,6 @@ TEST_F(MapViewFixture, ScaleSetWhileDrawingAppliedOnceAfterwards)
     EXPECT_EQ(LabelScale.text().toStdString(), "1:500");
 }
 
-TEST_F(MapViewFixture, EventsRunBetweenLayersButMouseIgnored)
-{
-    // The draw handler lets events run between layers, as the map does.
-    UiHooks hooks;
-    hooks.ProcessMessages = [] { QApplication::processEvents(); };
-    UiHooks old = InstallUiHooks(hooks);
-    DrawHook = [&](Canvas&) {
-        Move(10, 10);
-        Press(Qt::RightButton, 10, 10);
-        ProcessMessages();
-        View->update();
-        ProcessMessages();
-        EXPECT_TRUE(View->Drawing());
-    };
-    View->InvalidateMap();
-    Settle();
-    InstallUiHooks(old);
-    EXPECT_EQ(Draws.size(), 1u);
-    EXPECT_FALSE(View->Panning());
-    EXPECT_EQ(View->CursorPoint(), (TPoint{0, 0}));
-    EXPECT_FALSE(View->Drawing());
-}
-
 TEST_F(MapViewFixture, FailingDrawLeavesViewDrawing)
 {
     DrawHook = [](Canvas&) { throw EReadError("Ошибка чтения"); };
@@ -316,20 +296,6 @@ TEST_F(MapViewFixture, FrameBandDrawnInNotXor)
     EXPECT_EQ(image.pixel(160, 115), qRgb(255, 255, 255));
 }
 
-TEST_F(MapViewFixture, WithoutBitmapExposedAreaRedrawn)
-{
-    View->SetUseBitmap(false);
-    View->update(QRect(10, 20, 30, 40));
-    Settle();
-    ASSERT_EQ(Draws.size(), 1u);
-    EXPECT_EQ(Draws[0].X1, 9);
-    EXPECT_EQ(Draws[0].Y1, 19);
-    EXPECT_EQ(Draws[0].X2, 41);
-    EXPECT_EQ(Draws[0].Y2, 61);
-    EXPECT_DOUBLE_EQ(Draws[0].Frame.TopX, 1131);
-    EXPECT_DOUBLE_EQ(Draws[0].Frame.LeftY, 1809);
-}
-
 TEST_F(MapViewFixture, CenterCrossOverMap)
 {
     View->CenterCross().Shown = true;
@@ -362,6 +328,288 @@ TEST_F(MapViewFixture, FreedLabelForgotten)
     EXPECT_EQ(View->LabelX(), nullptr);
     Move(5, 5);
     EXPECT_EQ(LabelY.text().toStdString(), "    1 805.00");
+}
+
+// Overlay changes, exposes and mouse moves show the kept map picture; only
+// an invalidated map, a changed view or a changed size draws it again, with
+// the buffer flag on or off.
+TEST_F(MapViewFixture, OverlayChangesNeverRedrawTheMap)
+{
+    DrawHook = [](Canvas& canvas) {
+        canvas.SelectPen(CanvasPen::StockNull());
+        canvas.SelectBrush(CanvasBrush::CreateSolid(0x0000FF));
+        canvas.Rectangle(100, 100, 111, 111);
+    };
+    bool marked = false;
+    View->OnPaintOverlay = [&](Canvas& canvas) {
+        if (!marked)
+            return;
+        canvas.SelectPen(CanvasPen::StockNull());
+        canvas.SelectBrush(CanvasBrush::CreateSolid(0xFF0000));
+        canvas.Rectangle(200, 200, 211, 211);
+    };
+    View->SetRubberBandShown(true);
+    for (const bool useBitmap : {false, true}) {
+        SCOPED_TRACE(useBitmap ? "UseBitmap" : "no UseBitmap");
+        View->SetUseBitmap(useBitmap);
+        View->InvalidateMap();
+        Settle();
+        Draws.clear();
+
+        marked = true;
+        View->update();
+        Settle();
+        Move(50, 60);
+        Move(70, 80);
+        View->SetMouseMode(mmPrintFrame);
+        View->SetMouseMode(mmZoomFrame);
+        View->CenterCross().Shown = true;
+        View->update(QRect(10, 20, 30, 40));
+        View->repaint();
+        Settle();
+        const QImage shown = View->grab().toImage();
+        EXPECT_TRUE(Draws.empty());
+        EXPECT_EQ(shown.pixel(105, 105), qRgb(255, 0, 0)); // the map
+        EXPECT_EQ(shown.pixel(205, 205), qRgb(0, 0, 255)); // the overlay
+        EXPECT_EQ(View->BackBitmap().pixel(205, 205), qRgb(255, 255, 255));
+
+        marked = false;
+        View->CenterCross().Shown = false;
+        View->update();
+        Settle();
+        EXPECT_TRUE(Draws.empty());
+        EXPECT_EQ(View->grab().toImage().pixel(205, 205), qRgb(255, 255, 255));
+
+        // The data changed: the whole client is drawn once.
+        View->InvalidateMap();
+        View->update();
+        Settle();
+        ASSERT_EQ(Draws.size(), 1u);
+        EXPECT_EQ(Draws[0].X1, -1);
+        EXPECT_EQ(Draws[0].Y1, -1);
+        EXPECT_EQ(Draws[0].X2, 401);
+        EXPECT_EQ(Draws[0].Y2, 301);
+    }
+}
+
+// A view changed while AutoRedraw was off (as the print preview sets its
+// centre and scale) or a new size makes the picture stale without an
+// invalidation; the next paint draws it once, when AutoRedraw is on.
+TEST_F(MapViewFixture, ChangedViewOrSizeDrawnAtTheNextPaint)
+{
+    View->SetUseBitmap(false);
+    View->SetAutoRedraw(false);
+    View->SetCenter(1100, 2100);
+    View->update();
+    Settle();
+    EXPECT_TRUE(Draws.empty());
+    EXPECT_TRUE(View->BackBitmapStale());
+    View->SetAutoRedraw(true);
+    View->update();
+    Settle();
+    ASSERT_EQ(Draws.size(), 1u);
+    EXPECT_DOUBLE_EQ(Draws[0].Frame.TopX, 1251);
+    EXPECT_DOUBLE_EQ(Draws[0].Frame.LeftY, 1899);
+    EXPECT_FALSE(View->BackBitmapStale());
+
+    View->resize(200, 100);
+    Settle();
+    ASSERT_EQ(Draws.size(), 2u);
+    EXPECT_EQ(Draws[1].X2, 201);
+    EXPECT_EQ(Draws[1].Y2, 101);
+    EXPECT_EQ(View->BackBitmap().size(), QSize(200, 100));
+}
+
+// A map of LAYERS layers drawn one after another that lets events run
+// between them, as the map does on screen, and ends at the stop request.
+// What the view hands on of the mouse is logged with whether it came while
+// the map was drawing.
+class SlowDrawFixture : public MapViewFixture {
+protected:
+    static constexpr int LAYERS = 20;
+
+    void SetUp() override
+    {
+        MapViewFixture::SetUp();
+        UiHooks hooks;
+        hooks.ProcessMessages = [] { QApplication::processEvents(); };
+        OldHooks = InstallUiHooks(hooks);
+        View->SetUseBitmap(false);
+        View->SetMouseMode(mmSelect);
+        DrawHook = [this](Canvas&) { SlowDraw(); };
+        View->OnMapMouseDown = [this](TDMMapView*, Qt::MouseButton button, Qt::KeyboardModifiers, double, double) {
+            Logged(button == Qt::LeftButton ? "down L" : "down R");
+            if (OnDown)
+                OnDown();
+        };
+        View->OnMapMouseUp = [this](TDMMapView*, Qt::MouseButton button, TPoint, Qt::KeyboardModifiers) {
+            Logged(button == Qt::LeftButton ? "up L" : "up R");
+        };
+        View->OnMapMouseMove = [this](TDMMapView*, Qt::KeyboardModifiers, double, double) { Logged("move"); };
+        View->OnSelectObj = [this](TDMMapView*, Qt::KeyboardModifiers, double x, double y) {
+            Picks.push_back({x, y});
+        };
+    }
+
+    void TearDown() override
+    {
+        InstallUiHooks(OldHooks);
+        StopRequest() = false;
+    }
+
+    void SlowDraw()
+    {
+        ++Depth;
+        MaxDepth = std::max(MaxDepth, Depth);
+        StopRequest() = false;
+        int drawn = 0;
+        while (drawn < LAYERS) {
+            ++drawn;
+            if (drawn == 1 && DuringDraw) {
+                auto once = std::move(DuringDraw);
+                DuringDraw = nullptr;
+                once();
+            }
+            ProcessMessages();
+            if (StopRequest())
+                break;
+        }
+        LayersDrawn.push_back(drawn);
+        --Depth;
+    }
+
+    void Logged(const std::string& what)
+    {
+        Log.push_back(what);
+        if (View->Drawing())
+            HandledWhileDrawing = true;
+    }
+
+    // Queued as the window system delivers it: it reaches the view when
+    // the draw lets events run.
+    void Post(QEvent::Type type, Qt::MouseButton button, int x, int y)
+    {
+        const QPointF at(x, y);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ? Qt::MouseButtons(button)
+                                                                                     : Qt::NoButton;
+        QCoreApplication::postEvent(View.get(), new QMouseEvent(type, at, View->mapToGlobal(at),
+                                                                type == QEvent::MouseMove ? Qt::NoButton : button,
+                                                                held, Qt::NoModifier));
+    }
+
+    UiHooks OldHooks;
+    std::function<void()> DuringDraw;
+    std::function<void()> OnDown;
+    std::vector<int> LayersDrawn;
+    std::vector<std::string> Log;
+    std::vector<std::pair<double, double>> Picks;
+    bool HandledWhileDrawing = false;
+    int Depth = 0;
+    int MaxDepth = 0;
+};
+
+// A right-drag pan and a click made while the map draws: the press stops
+// the draw, every action is handled in order once the draw has ended (none
+// inside it), and the map is drawn again for the new view.
+TEST_F(SlowDrawFixture, InputDuringTheDrawIsHandledInOrderAfterIt)
+{
+    DuringDraw = [this] {
+        Post(QEvent::MouseMove, Qt::NoButton, 100, 100);
+        Post(QEvent::MouseButtonPress, Qt::RightButton, 100, 100);
+        Post(QEvent::MouseMove, Qt::NoButton, 120, 110);
+        Post(QEvent::MouseMove, Qt::NoButton, 150, 120);
+        Post(QEvent::MouseButtonRelease, Qt::RightButton, 150, 120);
+        Post(QEvent::MouseButtonPress, Qt::LeftButton, 300, 200);
+        Post(QEvent::MouseButtonRelease, Qt::LeftButton, 300, 200);
+    };
+    // A handler that lets events run meets the next press neither inside a
+    // draw nor ahead of the actions before it.
+    bool first = true;
+    OnDown = [&] {
+        if (!first)
+            return;
+        first = false;
+        Post(QEvent::MouseMove, Qt::NoButton, 10, 10);
+        ProcessMessages();
+    };
+    View->InvalidateMap();
+    Settle();
+
+    EXPECT_FALSE(HandledWhileDrawing);
+    EXPECT_EQ(MaxDepth, 1);
+    const std::vector<std::string> expected{"move", "down R", "move", "up R", "down L", "up L", "move"};
+    EXPECT_EQ(Log, expected);
+    // The pan moved the map with the pointer: 20 rows down, 50 columns right.
+    EXPECT_DOUBLE_EQ(View->TopX(), 1170);
+    EXPECT_DOUBLE_EQ(View->LeftY(), 1750);
+    // The click names the map point it was made on, before the pan.
+    ASSERT_EQ(Picks.size(), 1u);
+    EXPECT_DOUBLE_EQ(Picks[0].first, 950);
+    EXPECT_DOUBLE_EQ(Picks[0].second, 2100);
+    // Stopped after its first layer, then drawn whole for the new view.
+    ASSERT_GE(LayersDrawn.size(), 2u);
+    EXPECT_EQ(LayersDrawn.front(), 1);
+    EXPECT_EQ(LayersDrawn.back(), LAYERS);
+    EXPECT_DOUBLE_EQ(Draws.back().Frame.TopX, 1171);
+    EXPECT_FALSE(View->BackBitmapStale());
+    EXPECT_FALSE(View->Panning());
+    EXPECT_FALSE(StopRequest());
+}
+
+// Only a press (a double click is one) stops the draw; moves and releases
+// wait for its end. A draw stopped for a press is done again even when the
+// press changes nothing.
+TEST_F(SlowDrawFixture, OnlyAPressStopsTheDraw)
+{
+    struct Case {
+        QEvent::Type Type;
+        Qt::MouseButton Button;
+        bool Stops;
+        std::vector<std::string> Log;
+    };
+    const std::vector<Case> cases{
+        {QEvent::MouseMove, Qt::NoButton, false, {"move"}},
+        {QEvent::MouseButtonRelease, Qt::LeftButton, false, {"up L"}},
+        {QEvent::MouseButtonPress, Qt::LeftButton, true, {"down L"}},
+        {QEvent::MouseButtonDblClick, Qt::LeftButton, true, {"down L"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Type));
+        Log.clear();
+        LayersDrawn.clear();
+        Draws.clear();
+        DuringDraw = [&] { Post(c.Type, c.Button, 30, 40); };
+        View->InvalidateMap();
+        Settle();
+        EXPECT_EQ(Log, c.Log);
+        EXPECT_FALSE(HandledWhileDrawing);
+        const std::vector<int> layers = c.Stops ? std::vector<int>{1, LAYERS} : std::vector<int>{LAYERS};
+        EXPECT_EQ(LayersDrawn, layers);
+        EXPECT_EQ(View->CursorPoint(), (TPoint{30, 40}));
+        EXPECT_FALSE(View->BackBitmapStale());
+    }
+}
+
+// A view asked for while the map draws is made current before the click
+// made meanwhile is handled; the click still names the map point it was made
+// on, not the one under its pixel in the new view.
+TEST_F(SlowDrawFixture, ClickKeepsItsMapPointWhenTheViewChangesMeanwhile)
+{
+    DuringDraw = [this] {
+        View->SetScale(0.5);
+        Post(QEvent::MouseButtonPress, Qt::LeftButton, 300, 200);
+        Post(QEvent::MouseButtonRelease, Qt::LeftButton, 300, 200);
+    };
+    View->InvalidateMap();
+    Settle();
+    EXPECT_DOUBLE_EQ(View->GetScale(), 0.5);
+    ASSERT_EQ(Picks.size(), 1u);
+    EXPECT_DOUBLE_EQ(Picks[0].first, 950);
+    EXPECT_DOUBLE_EQ(Picks[0].second, 2100);
+    EXPECT_EQ(Log, (std::vector<std::string>{"down L", "up L"}));
+    ASSERT_GE(Draws.size(), 2u);
+    EXPECT_DOUBLE_EQ(Draws.back().ViewScale, 500);
 }
 
 } // namespace
