@@ -24,11 +24,17 @@ bool BoundsOverlap(const TRectDouble& a, const TRectDouble& b);
 // of its vertices) and, for lists with tags, the tags with visited marks
 // (1 not visited, 2 visited). Pass copies to keep the originals.
 //
-// When one polygon lies within the other (no vertex outside it and no
-// crossing of the outlines), the result is
-// a copy of it. Degenerate input (shared vertices, touching outlines,
-// coincident edges) always ends, and a ring whose walk cannot be completed
-// consistently is left out rather than kept in part.
+// When one polygon lies within the other (its whole outline inside the other
+// or along the other's outline), the result is a copy of it; identical
+// polygons give a copy of b. Outlines that share edges, run along each other
+// for a stretch or have vertices on each other's edges give the exact common
+// area: a stretch both run along with their insides on the same side bounds
+// the result, one with the insides on opposite sides (neighbours) bounds
+// nothing. Polygons that only touch give an empty result; rings of the result
+// that touch at a point come out as separate rings. The work is bounded by the
+// pieces of the outlines whatever the input; a ring that cannot be closed
+// consistently (an outline running back over itself) is left out rather
+// than kept in part.
 void IntersectPolygons(TPoints& a, TPoints& b, std::unique_ptr<TListPoints>& result);
 
 // Tag of every point, for lists with tags; nothing otherwise.

@@ -4,7 +4,8 @@
 #   PIP <id> n x y ... m px py ...      -> PIP <id> <0/1 per point>
 #   INTER <id> n x y ... m x y ...      -> INTER <id> <area of the intersection>
 # Coordinates are taken as (x, y) = (X, Y); only absolute areas are compared,
-# so the mirrored orientation does not matter.
+# so the mirrored orientation does not matter. An INTER polygon that is not
+# simple ends the script with an error: its area would compare nothing.
 import sys
 
 from shapely.geometry import Point, Polygon
@@ -35,6 +36,9 @@ def main(src, dst):
             elif kind == "INTER":
                 a, pos = ring(v, 2)
                 b, _ = ring(v, pos)
+                for name, pts in (("first", a), ("second", b)):
+                    if not Polygon(pts).is_valid:
+                        raise SystemExit("INTER %s: the %s polygon is not simple" % (ident, name))
                 out.append("INTER %s %.17g" % (ident, Polygon(a).intersection(Polygon(b)).area))
             else:
                 raise SystemExit("unknown case " + kind)

@@ -29,6 +29,26 @@ std::unique_ptr<TLnPoints> Rect(double x0, double y0, double x1, double y1)
     return Poly({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
 }
 
+// The polygon turned by 0.3 about the origin and moved to survey-sized
+// coordinates (metres): a vertex that lay on an edge now lies on it only to
+// the last bits.
+std::unique_ptr<TLnPoints> Turned(std::unique_ptr<TLnPoints> p)
+{
+    double c = std::cos(0.3), s = std::sin(0.3);
+    for (int i = 0; i < p->Count(); ++i) {
+        double x = p->GetX(i), y = p->GetY(i);
+        p->SetX(i, 6.1e6 + c * x - s * y);
+        p->SetY(i, 4.3e5 + s * x + c * y);
+    }
+    return p;
+}
+
+// A U-shape opening north: a slot X 3..10, Y 3..7 in the square 10 by 10.
+std::unique_ptr<TLnPoints> UShape()
+{
+    return Poly({{0, 0}, {10, 0}, {10, 3}, {3, 3}, {3, 7}, {10, 7}, {10, 10}, {0, 10}});
+}
+
 // A comb: a back along Y from 0 to 2n at X 0..1, with n teeth of width 1
 // reaching to X = 10 at Y = 2k..2k+1.
 std::unique_ptr<TLnPoints> Comb(int n)
@@ -60,6 +80,22 @@ Outcome Intersect(TPoints& a, TPoints& b)
     return Outcome{result->Count(), result->GetTotalArea()};
 }
 
+struct IntersectionCase {
+    std::string Name;
+    std::unique_ptr<TLnPoints> A, B;
+    int Rings;
+    double Area;
+};
+
+void ExpectIntersections(std::vector<IntersectionCase>& cases)
+{
+    for (IntersectionCase& c : cases) {
+        Outcome o = Intersect(*c.A, *c.B);
+        EXPECT_EQ(o.Rings, c.Rings) << c.Name;
+        EXPECT_NEAR(o.Area, c.Area, 1e-9 * std::fmax(1.0, c.Area)) << c.Name;
+    }
+}
+
 } // namespace
 
 TEST(PolylineOperations, BoundsOverlapCountsTouching)
@@ -85,25 +121,15 @@ TEST(PolylineOperations, BoundsOverlapCountsTouching)
 
 TEST(PolylineOperations, IntersectionCases)
 {
-    struct Case {
-        std::string Name;
-        std::unique_ptr<TLnPoints> A, B;
-        int Rings;
-        double Area;
-    };
-    std::vector<Case> cases;
+    std::vector<IntersectionCase> cases;
     cases.push_back({"smaller square inside", Rect(0, 0, 10, 10), Rect(2, 2, 5, 5), 1, 9});
     cases.push_back({"larger square around", Rect(2, 2, 5, 5), Rect(0, 0, 10, 10), 1, 9});
     cases.push_back({"equal squares overlapping by a quarter", Rect(0, 0, 2, 2), Rect(1, 1, 3, 3), 1, 1});
     cases.push_back({"disjoint squares", Rect(0, 0, 1, 1), Rect(5, 5, 6, 6), 0, 0});
     cases.push_back({"cross of two bars", Rect(0, 4, 10, 6), Rect(4, 0, 6, 10), 1, 4});
-    // A U-shape opening north (slot X 3..10, Y 3..7) crossed by a bar
-    // running east: one ring in each arm.
-    cases.push_back({"U-shape crossed by a bar",
-                     Poly({{0, 0}, {10, 0}, {10, 3}, {3, 3}, {3, 7}, {10, 7}, {10, 10}, {0, 10}}),
-                     Rect(5, -2, 9, 12), 2, 24});
-    cases.push_back({"U-shape crossed by a bar, the bar first", Rect(5, -2, 9, 12),
-                     Poly({{0, 0}, {10, 0}, {10, 3}, {3, 3}, {3, 7}, {10, 7}, {10, 10}, {0, 10}}), 2, 24});
+    // A bar running east across the U: one ring in each arm.
+    cases.push_back({"U-shape crossed by a bar", UShape(), Rect(5, -2, 9, 12), 2, 24});
+    cases.push_back({"U-shape crossed by a bar, the bar first", Rect(5, -2, 9, 12), UShape(), 2, 24});
     // A comb of 5 teeth (X 0..10) and a C-shape (X 5..11, slot X 5..9 between
     // Y 0.5 and 9.5): the C's back cuts every tooth, and its lower arm widens
     // the first piece.
@@ -111,11 +137,7 @@ TEST(PolylineOperations, IntersectionCases)
                      Poly({{11, -1}, {11, 11}, {5, 11}, {5, 9.5}, {9, 9.5}, {9, 0.5}, {5, 0.5}, {5, -1}}), 5, 7});
     // 150 teeth: one edge of the bar crosses the comb 300 times.
     cases.push_back({"bar across a comb of 150 teeth", Comb(150), Rect(4, -1, 6, 301), 150, 300});
-    for (Case& c : cases) {
-        Outcome o = Intersect(*c.A, *c.B);
-        EXPECT_EQ(o.Rings, c.Rings) << c.Name;
-        EXPECT_NEAR(o.Area, c.Area, 1e-9) << c.Name;
-    }
+    ExpectIntersections(cases);
 }
 
 TEST(PolylineOperations, IntersectionRewritesItsInputs)
@@ -163,8 +185,55 @@ TEST(PolylineOperations, IntersectionRewritesItsInputs)
     EXPECT_EQ(Intersect(*line, *square).Rings, 0) << "fewer than 3 points";
 }
 
-// Degenerate pairs: the walk ends, and whatever rings it keeps are clockwise
-// and enclose no more than the smaller polygon.
+// Outlines that share edges, run along each other or touch give the exact
+// common area, as neighbouring plots do.
+TEST(PolylineOperations, IntersectionOfOutlinesThatMeetAlongEdges)
+{
+    std::vector<IntersectionCase> cases;
+    cases.push_back({"rectangles stacked along a common side", Rect(0, 0, 4, 2), Rect(0, 1, 4, 3), 1, 4});
+    cases.push_back({"rectangle within a taller one sharing three sides", Rect(0, 0, 4, 2), Rect(0, 0, 4, 3), 1, 8});
+    cases.push_back({"square inside another touching one side", Rect(0, 0, 10, 10), Rect(0, 3, 4, 7), 1, 16});
+    cases.push_back({"square around another touching one side", Rect(0, 3, 4, 7), Rect(0, 0, 10, 10), 1, 16});
+    cases.push_back({"squares offset along a shared line", Rect(0, 0, 2, 2), Rect(1, 0, 3, 2), 1, 2});
+    cases.push_back({"squares offset along a shared line, survey-sized coordinates",
+                     Rect(610000000, 43000000, 610000200, 43000200), Rect(610000100, 43000000, 610000300, 43000200), 1,
+                     20000});
+    cases.push_back({"squares offset along a shared line, the first point repeated at the end",
+                     Poly({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}), Poly({{1, 0}, {3, 0}, {3, 2}, {1, 2}, {1, 0}}), 1,
+                     2});
+    cases.push_back({"rectangles stacked along a common side, turned", Turned(Rect(0, 0, 4, 2)),
+                     Turned(Rect(0, 1, 4, 3)), 1, 4});
+    cases.push_back({"square inside another touching one side, turned", Turned(Rect(0, 0, 10, 10)),
+                     Turned(Rect(0, 3, 4, 7)), 1, 16});
+    cases.push_back({"squares offset along a shared line, turned", Turned(Rect(0, 0, 2, 2)), Turned(Rect(1, 0, 3, 2)),
+                     1, 2});
+    cases.push_back({"neighbours along part of an edge, turned", Turned(Rect(0, 0, 2, 2)), Turned(Rect(2, 1, 4, 5)), 0,
+                     0});
+    cases.push_back({"identical", Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), 1, 4});
+    cases.push_back({"identical, starting at another vertex", Rect(0, 0, 2, 2), Poly({{2, 2}, {0, 2}, {0, 0}, {2, 0}}),
+                     1, 4});
+    cases.push_back({"neighbours along an edge", Rect(0, 0, 2, 2), Rect(2, 0, 4, 2), 0, 0});
+    cases.push_back({"neighbours along part of an edge", Rect(0, 0, 2, 2), Rect(2, 1, 4, 5), 0, 0});
+    cases.push_back({"touching at a corner", Rect(0, 0, 2, 2), Rect(2, 2, 4, 4), 0, 0});
+    cases.push_back({"corner on an edge", Rect(0, 0, 2, 2), Poly({{1, 2}, {3, 1}, {4, 3}, {2, 4}}), 1, 0.25});
+    cases.push_back({"shared vertices, crossing outlines", Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}}),
+                     Poly({{0, 0}, {6, 2}, {4, 4}, {-2, 2}}), 1, 32.0 / 3});
+    cases.push_back({"triangle fan sharing an apex", Poly({{0, 0}, {4, 1}, {4, -1}}), Poly({{0, 0}, {4, 0.5}, {5, -2}}),
+                     1, 3});
+    // The common part of two L-shapes whose reflex corners meet at (2, 2):
+    // two squares touching there.
+    cases.push_back({"L-shapes meeting at their reflex corners", Poly({{0, 0}, {2, 0}, {2, 2}, {4, 2}, {4, 4}, {0, 4}}),
+                     Poly({{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 2}, {0, 2}}), 2, 8});
+    // Its corners lie on the U and its far side runs along the U's arms and
+    // across the slot: the rectangle is not within the U although no vertex
+    // of it lies outside.
+    cases.push_back({"rectangle across the mouth of a U", UShape(), Rect(5, 0, 10, 10), 2, 30});
+    cases.push_back({"U across a rectangle's side", Rect(5, 0, 10, 10), UShape(), 2, 30});
+    ExpectIntersections(cases);
+}
+
+// Degenerate pairs: the operation ends, and whatever rings it keeps are
+// clockwise and enclose no more than the smaller polygon.
 TEST(PolylineOperations, DegeneratePairsEndWithSaneRings)
 {
     struct Case {
@@ -172,14 +241,6 @@ TEST(PolylineOperations, DegeneratePairsEndWithSaneRings)
         std::unique_ptr<TLnPoints> A, B;
     };
     std::vector<Case> cases;
-    cases.push_back({"touching along an edge", Rect(0, 0, 2, 2), Rect(2, 0, 4, 2)});
-    cases.push_back({"touching at a corner", Rect(0, 0, 2, 2), Rect(2, 2, 4, 4)});
-    cases.push_back({"identical", Rect(0, 0, 2, 2), Rect(0, 0, 2, 2)});
-    cases.push_back({"sharing part of an edge", Rect(0, 0, 2, 2), Rect(1, 0, 3, 2)});
-    cases.push_back({"corner on an edge", Rect(0, 0, 2, 2), Poly({{1, 2}, {3, 1}, {4, 3}, {2, 4}})});
-    cases.push_back({"shared vertices, crossing outlines", Poly({{0, 0}, {4, 0}, {4, 4}, {0, 4}}),
-                     Poly({{0, 0}, {6, 2}, {4, 4}, {-2, 2}})});
-    cases.push_back({"triangle fan sharing an apex", Poly({{0, 0}, {4, 1}, {4, -1}}), Poly({{0, 0}, {4, 0.5}, {5, -2}})});
     // Simple polygons on a coarse grid: vertices sorted by angle about their
     // centre, so shared vertices, touching and overlapping edges abound.
     std::mt19937 rng(7);
