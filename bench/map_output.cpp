@@ -10,8 +10,13 @@
 // grows with the number of bands. Figures mean something only from a
 // release build without the sanitizer.
 //
-// The figures of the metafile backends are not part of this program yet.
+// The metafile backends: the 1920 x 1080 view of the whole map (the first
+// view of bench/draw) copied as the map copy writes it at 300 dpi, 6000 x
+// 3375 pixels: the enhanced metafile of that rectangle and the plain
+// metafile of the view (records, MB, records and MB per second), beside the
+// floor of the same view drawn into one QImage of that size.
 
+#include "app/printing/CopyMap.h"
 #include "app/printing/MapPrintSettings.h"
 #include "app/printing/PrintToBitmaps.h"
 #include "bench/GeneratedMap.h"
@@ -28,6 +33,7 @@
 #include "mapmodel/map/TMapDrawParams.h"
 #include "mapmodel/store/TTalvLayer.h"
 #include "platform/canvas/QtCanvas.h"
+#include "platform/files/FileStream.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -61,6 +67,43 @@ double PeakBytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) * 1024;
+}
+
+constexpr int VIEW_WIDTH = 1920;
+constexpr int VIEW_HEIGHT = 1080;
+constexpr int SCREEN_DPI = 96;
+constexpr int COPY_DPI = 300;
+
+uint32_t U32(const std::string& b, size_t at)
+{
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+std::string FileBytes(const std::string& name)
+{
+    FileStream file(name, FileMode::OpenRead);
+    return file.ReadBytes(size_t(file.Size()));
+}
+
+// Records of a metafile file: the enhanced one counts them in its header;
+// the plain one is walked (after the placeable header, each record starts
+// with its size in 16-bit words).
+double MetafileRecords(const std::string& bytes, bool plain)
+{
+    if (!plain)
+        return bytes.size() >= 56 ? U32(bytes, 52) : 0;
+    constexpr size_t PLACEABLE = 22;
+    constexpr size_t HEADER = 18;
+    double records = 1; // the header record
+    for (size_t at = PLACEABLE + HEADER; at + 6 <= bytes.size();) {
+        const uint32_t words = U32(bytes, at);
+        if (words < 3)
+            break;
+        ++records;
+        at += size_t(words) * 2;
+    }
+    return records;
 }
 
 MapPrintSettings A0Sheet()
@@ -176,6 +219,70 @@ int main(int argc, char** argv)
                     "export / floor %.2f\n",
                     seconds, bytes / 1e6 / seconds, PeakBytes() / 1e6, export300 / seconds);
     }
+    // The metafiles of the view, written as the map copy writes them.
+    const double viewScale = SPAN / 100 / (VIEW_HEIGHT * 25.4 / SCREEN_DPI / 1000); // denominator
+    const double viewHeight = VIEW_HEIGHT * 25.4 / SCREEN_DPI * viewScale / 1000;   // metres
+    const double viewWidth = VIEW_WIDTH * 25.4 / SCREEN_DPI * viewScale / 1000;
+    const TMinMax view{cx + viewHeight / 2, cx - viewHeight / 2, cy + viewWidth / 2, cy - viewWidth / 2};
+    const MapCopySize copySize = MapCopyPixels(view, viewScale, COPY_DPI);
+    MapCopyContext context;
+    context.ViewScale = viewScale / 1000;
+    context.VisibleFrame = TRectDouble{view.MaxX, view.MinX, view.MaxY, view.MinY};
+    context.ViewWidth = VIEW_WIDTH;
+    context.ViewHeight = VIEW_HEIGHT;
+    context.ScreenDpi = SCREEN_DPI;
+    double metafileSeconds[2] = {0, 0};
+    for (int plain = 0; plain <= 1; ++plain) {
+        TMapCopyParam copy;
+        copy.CopyType = 1;
+        copy.FileFormat = plain ? 2 : 0;
+        copy.PixelPerInch = COPY_DPI;
+        copy.ScaleCurrent = true;
+        copy.FileName = folder + (plain ? "/view.wmf" : "/view.emf");
+        start = std::chrono::steady_clock::now();
+        try {
+            CopyMap(map, view, copy, context);
+        } catch (const std::exception& e) {
+            std::printf("FAIL: the %s could not be written: %s\n", plain ? "WMF" : "EMF", e.what());
+            ++failures;
+            continue;
+        }
+        const double seconds = Seconds(start);
+        metafileSeconds[plain] = seconds;
+        const std::string bytes = FileBytes(copy.FileName);
+        const double records = MetafileRecords(bytes, plain != 0);
+        std::printf("%s of the 1920 x 1080 view at %d dpi (%d x %d): %.0f records, %.1f MB in %.2f s: "
+                    "%.0f records/s, %.0f MB/s\n",
+                    plain ? "WMF" : "EMF", COPY_DPI, copySize.Width, copySize.Height, records,
+                    double(bytes.size()) / 1e6, seconds, records / seconds, double(bytes.size()) / 1e6 / seconds);
+        std::filesystem::remove(copy.FileName);
+    }
+    {
+        start = std::chrono::steady_clock::now();
+        QImage image(copySize.Width, copySize.Height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            QtCanvas canvas(painter);
+            canvas.IntersectClipRect(0, 0, copySize.Width, copySize.Height);
+            TMapDrawParams params;
+            params.DC = &canvas;
+            params.Frame = context.VisibleFrame;
+            params.x2 = copySize.Width;
+            params.y2 = copySize.Height;
+            params.ViewScale = viewScale;
+            params.PixelsPerInchX = COPY_DPI;
+            params.PixelsPerInchY = COPY_DPI;
+            params.DrawFlags = DRAW_ALWAYS;
+            map.Draw(params);
+        }
+        const double seconds = Seconds(start);
+        std::printf("floor: the same view drawn into one %d x %d QImage: %.2f s; EMF / floor %.2f, WMF / floor "
+                    "%.2f\n",
+                    copySize.Width, copySize.Height, seconds, metafileSeconds[0] / seconds,
+                    metafileSeconds[1] / seconds);
+    }
+
     std::filesystem::remove_all(folder);
     return failures == 0 ? 0 : 1;
 }

@@ -6,8 +6,6 @@
 #include "app/printing/TMBitmap.h"
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TMap.h"
-#include "mapmodel/map/TMapDrawParams.h"
-#include "platform/canvas/QtCanvas.h"
 #include "mapmodel/tables/TDBSetList.h"
 #include "mapmodel/tables/TableFieldValue.h"
 #include "foundation/styles/TFileStyle.h"
@@ -15,12 +13,12 @@
 #include "platform/core/Numbers.h"
 #include "platform/files/FileSystem.h"
 #include "samples/DemoMapWriter.h"
+#include "tests/app/printing/MapRender.h"
 #include "tests/samples/DemoMapSuite.h"
+#include "tests/support/ExternalTools.h"
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
-#include <QPainter>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -53,32 +51,6 @@ std::string BmpWithHeader(uint32_t headerSize, const std::string& tail)
     info.resize(headerSize, '\x11');
     const std::string file = "BM" + Le32(uint32_t(14 + info.size() + tail.size())) + Le32(0) + Le32(14 + headerSize);
     return file + info + tail;
-}
-
-std::string RunTool(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000))
-        return "failed to run " + program.toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed().toStdString();
-}
-
-// "w h x y": identify's size and resolution, the resolution in pixels per
-// metre.
-std::string Identify(const std::string& name)
-{
-    const std::string out = RunTool("identify", {"-units", "PixelsPerCentimeter", "-format",
-                                                 "%w %h %[fx:resolution.x] %[fx:resolution.y]",
-                                                 QString::fromStdString(name)});
-    int w = 0;
-    int h = 0;
-    double x = 0;
-    double y = 0;
-    if (std::sscanf(out.c_str(), "%d %d %lf %lf", &w, &h, &x, &y) != 4)
-        return out;
-    return std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(std::lround(x * 100)) + " " +
-           std::to_string(std::lround(y * 100));
 }
 
 } // namespace
@@ -312,7 +284,7 @@ TEST_F(DemoExport, TheWholeA4SheetIsOneFileAndBandsEqualTheOnePieceRender)
     ASSERT_TRUE(FileExists(name));
     EXPECT_FALSE(FileExists(banded.File("rastr-1-2.bmp")));
     EXPECT_FALSE(FileExists(banded.File("rastr-2-1.bmp")));
-    EXPECT_EQ(Identify(name), "1654 2339 7874 7874");
+    EXPECT_EQ(IdentifyBitmap(name), "1654 2339 7874 7874");
     const QImage a(QString::fromStdString(name));
     const QImage b(QString::fromStdString(whole.File("rastr-1-1.bmp")));
     ASSERT_EQ(a.size(), QSize(1654, 2339));
@@ -339,24 +311,7 @@ TEST_F(DemoExport, TheWholeA4SheetIsOneFileAndBandsEqualTheOnePieceRender)
     // leaves the raster colour switch off).
     const BitmapLayout layout = LayoutBitmapFragments(A4Page(), raster, CENTRE_X, CENTRE_Y);
     const BitmapFragment& f = layout.Fragments.front();
-    QImage screen(a.size(), QImage::Format_RGB32);
-    screen.fill(Qt::white);
-    {
-        QPainter painter(&screen);
-        QtCanvas canvas(painter);
-        canvas.IntersectClipRect(f.Area.Left, f.Area.Top, f.Area.Right, f.Area.Bottom);
-        TMapDrawParams p;
-        p.DC = &canvas;
-        p.Frame = f.Strip;
-        p.x1 = f.Area.Left;
-        p.y1 = f.Area.Top;
-        p.x2 = f.Area.Right;
-        p.y2 = f.Area.Bottom;
-        p.ViewScale = A4Page().Scale;
-        p.PixelsPerInchX = p.PixelsPerInchY = 200;
-        p.DrawFlags = DRAW_TO_PRINTER | DRAW_ALWAYS;
-        Map->Draw(p);
-    }
+    const QImage screen = RenderMapArea(*Map, a.size(), f.Strip, f.Area, A4Page().Scale, 200);
     int inside = 0;
     for (int y = f.Area.Top + 3; y < f.Area.Bottom - 3; ++y)
         for (int x = f.Area.Left + 3; x < f.Area.Right - 3; ++x)
@@ -366,7 +321,8 @@ TEST_F(DemoExport, TheWholeA4SheetIsOneFileAndBandsEqualTheOnePieceRender)
     // ImageMagick agrees, pixel for pixel, with our one-piece render.
     const QString png = QString::fromStdString(whole.File("whole.png"));
     ASSERT_TRUE(b.save(png, "PNG"));
-    EXPECT_EQ(RunTool("compare", {"-metric", "AE", QString::fromStdString(name), png, "null:"}), "0");
+    std::string error;
+    EXPECT_EQ(DifferingFiles(name, png.toStdString(), 0, error), 0) << error;
     EXPECT_TRUE(Switches().UseRasterCache);
 }
 
@@ -395,7 +351,7 @@ TEST_F(DemoExport, FragmentsAtEveryDepthHaveTheirNamesSizesAndResolution)
             }
         EXPECT_FALSE(FileExists(BitmapFragmentFileName(raster, 4, 1)));
         EXPECT_FALSE(FileExists(BitmapFragmentFileName(raster, 1, 4)));
-        EXPECT_EQ(Identify(BitmapFragmentFileName(raster, 2, 2)), "591 591 5906 5906");
+        EXPECT_EQ(IdentifyBitmap(BitmapFragmentFileName(raster, 2, 2)), "591 591 5906 5906");
     }
     // The depths as stored.
     const int stored[] = {1, 4, 8, 16, 16, 24, 32};

@@ -4,6 +4,7 @@
 #include "app/mainwindow/TMapWindow.h"
 #include "app/mainwindow/KeyCommands.h"
 #include "app/printing/CopyMap.h"
+#include "app/printing/PrintToBitmaps.h"
 #include "app/printing/TMBitmap.h"
 #include "app/printing/TMapCopyParam.h"
 #include "app/printing/TfmMapCopy.h"
@@ -11,6 +12,10 @@
 #include "foundation/ui/FileNameEdit.h"
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TMap.h"
+#include "mapmodel/map/TMapItem.h"
+#include "mapmodel/map/TMapDrawParams.h"
+#include "mapmodel/raster/MetafilePicture.h"
+#include "platform/metafiles/WmfCanvas.h"
 #include "mapmodel/tables/TDBSetList.h"
 #include "mapmodel/tables/TableFieldValue.h"
 #include "mapmodel/ui/TDMMapView.h"
@@ -19,6 +24,7 @@
 #include "tests/app/dialogs/ModalDialogTestSupport.h"
 #include "tests/app/mainwindow/MapWindowTestSupport.h"
 #include "tests/samples/DemoMapSuite.h"
+#include "tests/support/ExternalTools.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -28,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -274,6 +281,144 @@ TEST_F(MapCopyWindow, MetafileFilesOfTheRectangleAndOfTheView)
     ASSERT_EQ(Ui.Messages.size(), 1u);
     EXPECT_FALSE(Ui.Messages[0].Text.empty());
     EXPECT_FALSE(FileExists(Work.File("huge.wmf")));
+}
+
+// Two habits of the plain-metafile converter are undone in its SVG. It
+// frames the picture by the extent of what is drawn, clip or no clip, and
+// the canvas cuts every shape to the picture widened by its margin: with the
+// map reaching past that margin on every side the SVG spans the widened
+// picture, so its view box is narrowed to the picture itself. It writes
+// polylines without a fill, which SVG fills black, and every fill half
+// transparent. False when the SVG has no size to narrow.
+bool FitPlainMetafileSvg(const std::string& svgFile, int width, int height)
+{
+    QString svg = QString::fromUtf8(ReadFileBytes(svgFile));
+    static const QRegularExpression size(R"re(<svg([^>]*?)\swidth="([\d.]+)"\s+height="([\d.]+)")re");
+    const QRegularExpressionMatch m = size.match(svg);
+    if (!m.hasMatch())
+        return false;
+    const double margin = WmfCanvas::MARGIN;
+    const double sx = m.captured(2).toDouble() / (width + 2 * margin);
+    const double sy = m.captured(3).toDouble() / (height + 2 * margin);
+    svg.replace(m.capturedStart(), m.capturedLength(),
+                QString(R"re(<svg%1 width="%2" height="%3" viewBox="%4 %5 %6 %7" preserveAspectRatio="none")re")
+                    .arg(m.captured(1))
+                    .arg(width)
+                    .arg(height)
+                    .arg(margin * sx)
+                    .arg(margin * sy)
+                    .arg(width * sx)
+                    .arg(height * sy));
+    svg.replace("<polyline ", R"(<polyline fill="none" )");
+    svg.replace("fill-opacity:0.5;", "fill-opacity:1;");
+    WriteFileBytes(svgFile, svg.toStdString());
+    return true;
+}
+
+// The copy's files read by outside programs: the enhanced metafile through
+// emf2svg, the plain metafile through libwmf, both SVGs rendered by
+// rsvg-convert, match our own drawing of the same rectangle; ImageMagick
+// reads the bitmap at every depth and finds the 24- and 32-bit ones equal to
+// our drawing.
+TEST_F(MapCopyWindow, MetafilesReadByOutsideConvertersMatchOurDrawing)
+{
+    TMap& map = *Window->Map();
+    const double viewScale = Window->DMMapView->GetScale();
+    struct Case {
+        const char* File;
+        int FileFormat;
+        int Dpi;
+    };
+    // The plain metafile at four times the screen's density: the demo
+    // reaches past the canvas's margin around the view on every side.
+    const Case cases[] = {{"plan.emf", 0, 150}, {"plan.wmf", 2, 4 * Window->logicalDpiX()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        // The plain-metafile converter places and colours bitmaps wrongly
+        // (the metafile canvas tests leave them out too): the raster sheets
+        // stay hidden for it.
+        dynamic_cast<TMapItem&>(*map.Items(0)).SetVisible(c.FileFormat != 2);
+        MapCopy().CopyType = 1;
+        MapCopy().FileFormat = c.FileFormat;
+        MapCopy().PixelPerInch = c.Dpi;
+        MapCopy().FileName = Work.File(c.File);
+        Picked.reset();
+        ClickAt(CopyButton(), QPoint(5, 5));
+        LayRectangle();
+        ASSERT_TRUE(Picked.has_value());
+        ASSERT_TRUE(Ui.Messages.empty());
+
+        // The enhanced metafile shows the rectangle, the plain one the view.
+        TMinMax shown = *Picked;
+        MapCopySize size = MapCopyPixels(shown, viewScale * 1000, c.Dpi);
+        if (c.FileFormat == 2) {
+            const auto& v = Window->DMMapView->VisibleFrame();
+            shown = TMinMax{v.TopX, v.BottomX, v.RightY, v.LeftY};
+            size = {400 * c.Dpi / Window->logicalDpiX(), 300 * c.Dpi / Window->logicalDpiX()};
+        }
+        MetafilePicture picture;
+        picture.LoadFromFile(Work.File(c.File));
+        EXPECT_NEAR(picture.Width(), size.Width * 96.0 / c.Dpi, 1);
+        EXPECT_NEAR(picture.Height(), size.Height * 96.0 / c.Dpi, 1);
+
+        std::string error;
+        const std::string svg = Work.File(std::string(c.File) + ".svg");
+        if (c.FileFormat == 0)
+            ASSERT_TRUE(RunProgram("emf2svg-conv", {"-i", Work.File(c.File), "-o", svg}, error)) << error;
+        else {
+            ASSERT_TRUE(RunProgram("wmf2svg", {"--inline", "-o", svg, Work.File(c.File)}, error)) << error;
+            ASSERT_TRUE(FitPlainMetafileSvg(svg, size.Width, size.Height));
+        }
+        const QImage converted = RenderSvg(svg, size.Width, size.Height, error, c.FileFormat == 2);
+        ASSERT_FALSE(converted.isNull()) << error;
+
+        const QImage own = RenderMapCopyImage(map, shown, size.Width, size.Height, viewScale, c.Dpi, DRAW_ALWAYS,
+                                              Files->Palette, true);
+        const long long pixels = static_cast<long long>(size.Width) * size.Height;
+        const long long same = DifferingPixels(converted, own, 25, Work.Path(), error);
+        ASSERT_GE(same, 0) << error;
+        // Edges antialiased by the SVG renderer, text from other fonts.
+        EXPECT_LE(same, pixels * 4 / 100);
+        // The map fills the picture: a blank one would differ far more.
+        QImage blank(own.size(), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        EXPECT_GT(DifferingPixels(own, blank, 25, Work.Path(), error), pixels / 4);
+    }
+}
+
+TEST_F(MapCopyWindow, BitmapFilesReadByImageMagickAtEveryDepth)
+{
+    TMap& map = *Window->Map();
+    MapCopy().CopyType = 1;
+    MapCopy().FileFormat = 1;
+    MapCopy().PixelPerInch = 300;
+    MapCopy().FileName = Work.File("picked.bmp");
+    ClickAt(CopyButton(), QPoint(5, 5));
+    LayRectangle();
+    ASSERT_TRUE(Picked.has_value());
+    // The rectangle picked on the view, copied again at every depth.
+    const MapCopySize size = MapCopyPixels(*Picked, Window->DMMapView->GetScale() * 1000, 300);
+    const std::string expected = std::to_string(size.Width) + " " + std::to_string(size.Height) + " 11811 11811";
+    const QImage own = RenderMapCopyImage(map, *Picked, size.Width, size.Height, Window->DMMapView->GetScale(), 300,
+                                          DRAW_TO_PRINTER | DRAW_ALWAYS, Files->Palette, true);
+    const std::string ownFile = Work.File("own.png");
+    ASSERT_TRUE(own.save(QString::fromStdString(ownFile)));
+    for (int format = 0; format <= 6; ++format) {
+        SCOPED_TRACE(format);
+        const std::string file = Work.File("depth" + std::to_string(format) + ".bmp");
+        MapCopy().PixelFormat = format;
+        MapCopy().FileName = file;
+        MapCopyContext context;
+        context.ViewScale = Window->DMMapView->GetScale();
+        context.PaletteFile = Files->Palette;
+        CopyMap(map, *Picked, MapCopy(), context);
+        EXPECT_EQ(IdentifyBitmap(file), expected);
+        if (IndexToPixelFormat(format) >= 24) {
+            std::string error;
+            EXPECT_EQ(DifferingFiles(file, ownFile, 0, error), 0) << error;
+        }
+    }
+    EXPECT_TRUE(Ui.Messages.empty());
 }
 
 TEST_F(MapCopyWindow, FailuresAreReportedAndLeaveNoPicture)

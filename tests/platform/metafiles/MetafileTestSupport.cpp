@@ -1,14 +1,10 @@
 #include "tests/platform/metafiles/MetafileTestSupport.h"
 
 #include "platform/canvas/CanvasConstants.h"
-#include "platform/core/CodePage.h"
 
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
-#include <QPainter>
-#include <QProcess>
-#include <QStringList>
 
 namespace {
 
@@ -134,82 +130,6 @@ void DrawFarShapes(Canvas& c)
     // The top of a huge arc.
     c.SelectPen(CanvasPen::Create(PS_SOLID, 3, 0x0000FF));
     c.Arc(240 - 100000, 60, 240 + 100000, 200060, 240 + 100000, 100060, 240 - 100000, 100060);
-}
-
-bool RunProgram(const std::string& program, const std::vector<std::string>& args, std::string& error)
-{
-    QStringList list;
-    for (const std::string& a : args)
-        list << QString::fromStdString(a);
-    QProcess process;
-    process.start(QString::fromStdString(program), list);
-    if (!process.waitForStarted(10000)) {
-        error = "cannot run " + program;
-        return false;
-    }
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        error = program + " did not finish";
-        return false;
-    }
-    // ImageMagick's compare exits with 1 when the images differ: the figure
-    // on stderr is the result then.
-    if (process.exitCode() != 0 && !(program == "compare" && process.exitCode() == 1)) {
-        error = program + " failed: " + process.readAllStandardError().toStdString();
-        return false;
-    }
-    error = process.readAllStandardError().toStdString();
-    return true;
-}
-
-QImage RenderSvg(const std::string& svgFile, int width, int height, std::string& error, bool textIsCp1251)
-{
-    // Rendered at the size the converter declares (it may leave out the
-    // last row and column), then placed on a white picture of the size
-    // asked for, so that nothing is rescaled.
-    // The WMF converter writes inline images with xlink:href but does not
-    // declare the namespace, which the renderer refuses: declare it.
-    // It also copies the text bytes of the metafile as they are (CP1251).
-    std::string svg = ReadFileBytes(svgFile);
-    if (textIsCp1251)
-        svg = BytesToUtf8(svg, CodePage::Ansi);
-    if (svg.find("xmlns:xlink") == std::string::npos) {
-        const size_t tag = svg.find("<svg");
-        if (tag != std::string::npos)
-            svg.insert(tag + 4, " xmlns:xlink=\"http://www.w3.org/1999/xlink\"");
-    }
-    WriteFileBytes(svgFile, svg);
-    const std::string png = svgFile + ".png";
-    if (!RunProgram("rsvg-convert", {"-b", "white", "-o", png, svgFile}, error))
-        return {};
-    const QImage rendered(QString::fromStdString(png));
-    if (rendered.isNull()) {
-        error = "no picture from " + svgFile;
-        return {};
-    }
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.drawImage(0, 0, rendered);
-    painter.end();
-    return image;
-}
-
-long long DifferingPixels(const QImage& a, const QImage& b, int fuzzPercent, const std::string& folder,
-                          std::string& error)
-{
-    const std::string fa = folder + "/a.png", fb = folder + "/b.png", diff = folder + "/diff.png";
-    if (!a.save(QString::fromStdString(fa)) || !b.save(QString::fromStdString(fb))) {
-        error = "cannot save the pictures";
-        return -1;
-    }
-    if (!RunProgram("compare", {"-metric", "AE", "-fuzz", std::to_string(fuzzPercent) + "%", fa, fb, diff}, error))
-        return -1;
-    try {
-        return static_cast<long long>(std::stod(error));
-    } catch (...) {
-        error = "unreadable figure from compare: " + error;
-        return -1;
-    }
 }
 
 void KeepForInspection(const TempDir& dir, const std::vector<std::string>& files, const QImage& reference)

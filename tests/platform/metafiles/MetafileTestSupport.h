@@ -1,8 +1,10 @@
 #pragma once
-// The vector picture both metafile canvases are checked with, and the
-// external converters that turn their files back into pixels.
+// The vector picture both metafile canvases are checked with; the external
+// converters that turn their files back into pixels are shared with other
+// tests (tests/support/ExternalTools.h).
 
 #include "platform/canvas/Canvas.h"
+#include "tests/support/ExternalTools.h"
 
 #include <QImage>
 #include <string>
@@ -22,18 +24,6 @@ void DrawFixture(Canvas& canvas, int skip = -1, unsigned elements = ALL_ELEMENTS
 void DrawFarShapes(Canvas& canvas);
 constexpr int FIXTURE_WIDTH = 480;
 constexpr int FIXTURE_HEIGHT = 320;
-
-// Runs a program with arguments (no shell); false with `error` filled when
-// it cannot start, fails or times out.
-bool RunProgram(const std::string& program, const std::vector<std::string>& args, std::string& error);
-
-// The converted SVG rendered by rsvg-convert at the given size over white.
-// `textIsCp1251`: the converter left the text in the metafile's code page.
-QImage RenderSvg(const std::string& svgFile, int width, int height, std::string& error, bool textIsCp1251 = false);
-
-// Pixels that differ beyond the fuzz (ImageMagick compare -metric AE).
-long long DifferingPixels(const QImage& a, const QImage& b, int fuzzPercent, const std::string& folder,
-                          std::string& error);
 
 class TempDir;
 // With VORLAN_KEEP_METAFILES naming a folder, copies the files and the
