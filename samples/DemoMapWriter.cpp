@@ -630,7 +630,7 @@ void WriteMap(const DemoFiles& files)
     map.SetStyleFileName(FileNamePart(files.StyleLibrary));
     map.SavedView().X = DEMO_SOUTH_X + DEMO_SIDE / 2;
     map.SavedView().Y = DEMO_WEST_Y + DEMO_SIDE / 2;
-    map.SavedView().Scale = 2500;
+    map.SavedView().Scale = DEMO_OVERALL_SCALE;
 
     AddRaster(*AddGroup(map, "Растровая основа"), files);
     AddStreets(*AddGroup(map, "Улицы"), files.Folder);

@@ -14,6 +14,10 @@
 inline constexpr double DEMO_SOUTH_X = 12000;
 inline constexpr double DEMO_WEST_Y = 8000;
 inline constexpr double DEMO_SIDE = 500;
+// The scale denominator of the overall view: the centre of the square at
+// 1:4000 shows the whole plan in the map view of the program's window at its
+// first size (125 mm of screen for the 500 m side).
+inline constexpr double DEMO_OVERALL_SCALE = 4000;
 
 // The user the demo's users file admits (level 3, rights "Vorlan",
 // "Администрировать", "координаты").

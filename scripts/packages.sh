@@ -6,6 +6,7 @@ BUILD_PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite
   libjpeg-dev
   fonts-dejavu-core
+  qt6-translations-l10n
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev
@@ -15,6 +16,7 @@ TEST_PACKAGES=(
   fonts-liberation crudini xvfb xauth
   emf2svg libwmf-bin fonts-urw-base35 librsvg2-bin
   poppler-utils
+  xdotool
 )
 
 install_missing() {

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/TFormMapOpen.h"
 #include "app/mainwindow/ActionImages.h"
+#include "app/mainwindow/ElidedLabel.h"
 #include "app/mainwindow/ScreenCursors.h"
 #include "app/mainwindow/TEditPanel.h"
 #include "app/mainwindow/TLinkList.h"
@@ -27,6 +28,7 @@
 #include "foundation/survey/TKrdDataCfg.h"
 #include "foundation/survey/TextFileLines.h"
 #include "foundation/ui/TdmImages.h"
+#include "mapmodel/map/MapDrawState.h"
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/store/TEditObj.h"
@@ -117,6 +119,22 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, const cha
     return label;
 }
 
+// A control placed on a tool bar is shown and hidden through its place
+// there: the bar's layout shows the widget again whenever that place is
+// visible.
+void SetControlVisible(QWidget* control, bool visible)
+{
+    if (auto* bar = qobject_cast<QToolBar*>(control->parentWidget())) {
+        for (QAction* place : bar->actions()) {
+            if (bar->widgetForAction(place) == control) {
+                place->setVisible(visible);
+                return;
+            }
+        }
+    }
+    control->setVisible(visible);
+}
+
 QToolButton* MakeButton(QWidget* parent, const char* name, const char* hint)
 {
     auto* button = new QToolButton(parent);
@@ -133,6 +151,10 @@ TMapWindow::TMapWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("MapWindow");
     setWindowTitle("Vorlan");
+    // Right clicks on the tool bars mean what the controls under them say
+    // (the coordinate panel shows its labels); the tool-bar menu of the
+    // frame would open over them.
+    setContextMenuPolicy(Qt::NoContextMenu);
     resize(1000, 700);
     BuildFrame();
     ApplySizeLimits();
@@ -195,7 +217,8 @@ void TMapWindow::BuildFrame()
     lbKrdX->hide();
     lbKrdY->hide();
 
-    lblHint = MakeLabel(statusBar(), "lblHint", "", "");
+    lblHint = new ElidedLabel(statusBar());
+    lblHint->setObjectName("lblHint");
     statusBar()->addPermanentWidget(lblHint, 1);
     lbObjectKoord = MakeLabel(statusBar(), "lbObjectKoord", "", "координаты текущей точки");
     statusBar()->addPermanentWidget(lbObjectKoord);
@@ -376,7 +399,7 @@ void TMapWindow::LoadCursors()
 
 void TMapWindow::ApplicationHint(const std::string& hint)
 {
-    lblHint->setText(QString::fromStdString(hint));
+    lblHint->SetFullText(QString::fromStdString(hint));
 }
 
 std::string TMapWindow::StartMapName()
@@ -463,8 +486,8 @@ void TMapWindow::ApplyUserControls()
 {
     const MUser* user = Globals().CurrentUser.get();
     const bool editor = user && user->Level() >= 1;
-    sbEditObj->setVisible(editor);
-    btPrintMap->setVisible(editor);
+    SetControlVisible(sbEditObj, editor);
+    SetControlVisible(btPrintMap, editor);
     const bool coordinates = user && user->HasRight("координаты");
     for (QWidget* w : {static_cast<QWidget*>(lbKrdX), static_cast<QWidget*>(lbKrdY), static_cast<QWidget*>(Label2),
                        static_cast<QWidget*>(lbObjectKoord), static_cast<QWidget*>(bObjectKoord),
@@ -556,6 +579,16 @@ void TMapWindow::closeEvent(QCloseEvent* event)
 {
     if (!FCreated) {
         QMainWindow::closeEvent(event);
+        return;
+    }
+    // A close that arrives while the map draws (the draw lets events run)
+    // comes from inside that draw, which cannot end before the close
+    // returns, so the map could not be saved and the close would be refused
+    // after the question. Stop the draw and close again once it has ended.
+    if ((FMap && FMap->Drawing()) || DMMapView->Drawing()) {
+        StopRequest() = true;
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { close(); });
         return;
     }
     if (!FormCloseQuery()) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+class ElidedLabel;
 class QAction;
 class QLabel;
 class QMenu;
@@ -149,7 +150,8 @@ public:
     QMenu* mnHelp = nullptr;
     QAction* acWhatsNew = nullptr;
     QAction* acAbout = nullptr;
-    QLabel* lblHint = nullptr;
+    // Shows a long hint cut with "…" and the whole of it as its tool tip.
+    ElidedLabel* lblHint = nullptr;
     QLabel* lbScale = nullptr;
     QLabel* lbKorrect = nullptr;
     QLabel* lbKrdX = nullptr;
@@ -391,7 +393,7 @@ public:
     // Implemented in TMapWindow_View.cpp.
     //
     // What the map view shows: the scale (menu, dialog, label click), the
-    // zoom factor of the screen, the view history and the map's ten
+    // zoom factor of the screen, the view history and the map's
     // remembered views, the coordinate labels with their go-to click, the
     // frame selection and the link file. Scales are view scales (the
     // denominator / 1000) unless a name says denominator.
@@ -419,8 +421,10 @@ public:
     // "Перейти" and "Запомнить" items: tag is the view number 0..9.
     void N11Click(int tag);
     void N12Click(int tag);
+    // Views 0 ... 9 of those the map holds; others are not reached.
     void RememberView(int index);
     void GoToRememberedView(int index);
+    bool RememberedViewExists(int index) const;
     // focusField 1 after a click on lbKrdX, 2 on lbKrdY.
     void lbKrdXClick(int focusField);
     void lbKrdXMouseDown(Qt::MouseButton button);
@@ -756,13 +760,18 @@ private:
     QAction* FAdressAction = nullptr;
     // Shown only when the open map's address index holds entries.
     void ShowAddressButton();
-    // The places where the editing, object-link, view-history and style
-    // preview work joins the map file commands; empty until that work
-    // fills them.
+    // The places where the editing, data-view, view-history and style
+    // preview work joins the map file commands.
     void RememberShownView();
     void RepaintCurrentStylePreview();
+    // With the editor on in the contour or line mode, a current contour or
+    // line layer brings its mode, and a contour layer its slope flag.
     void FollowCurrentLayerInEditor();
+    // The text style kept for text entry belongs to the map shown before.
     void ForgetTextEntryStyle();
+    // The scale, the cursor's coordinates and the object's figures of a map
+    // no longer shown.
+    void ClearMapStatus();
     void BindDataViewToCurrentLayer();
     void ReleaseDataViewForLayerManager();
     // </map file commands: state>

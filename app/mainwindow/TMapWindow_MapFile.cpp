@@ -8,6 +8,7 @@
 #include "app/dialogs/TManLayers.h"
 #include "app/dialogs/TMapProperty.h"
 #include "app/mainwindow/FoundMarkerOverlay.h"
+#include "app/mainwindow/TEditPanel.h"
 #include "app/mainwindow/TMapWindow.h"
 #include "app/mainwindow/ViewHistoryList.h"
 #include "app/mainwindow/WaitCursor.h"
@@ -19,6 +20,8 @@
 #include "foundation/styles/StyleLibrary.h"
 #include "foundation/styles/TStyleFile.h"
 #include "foundation/styles/TStyleFiles.h"
+#include "mapmodel/layers/TCADPolyLayer.h"
+#include "mapmodel/layers/TTextLayer.h"
 #include "mapmodel/map/MapDrawState.h"
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TAdressData.h"
@@ -26,6 +29,7 @@
 #include "mapmodel/map/TMapDrawParams.h"
 #include "mapmodel/map/TMapLayer.h"
 #include "mapmodel/map/TUserMapList.h"
+#include "mapmodel/store/TEditObj.h"
 #include "mapmodel/ui/TDMMapView.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Numbers.h"
@@ -68,6 +72,13 @@ const char* const PROGRAM_CAPTION = "Vorlan";
 const char* const MAP_CAPTION_SUFFIX = "-просмотр карты";
 const char* const NO_CURRENT_LAYER = " текущий слой не определен";
 const char* const DROP_UNSAVED_QUESTION = "Карту не удалось сохранить. Закрыть карту без сохранения?";
+
+// The start view a new map is given (centre 0, 0 at 1:1) and keeps until
+// the user sets one in the map's properties.
+bool IsUnsetStartView(const TMapViewPoint& view)
+{
+    return view.X == 0 && view.Y == 0 && view.Scale == 1.0;
+}
 
 TVorlanCfg* Cfg()
 {
@@ -413,6 +424,7 @@ void TMapWindow::ShowMap(std::unique_ptr<TMap, OpenMapDeleter> map)
         setWindowTitle(PROGRAM_CAPTION);
         CurrentLayerChanged();
         ShowAddressButton();
+        ClearMapStatus();
         return;
     }
     if (DMMapView)
@@ -430,6 +442,11 @@ void TMapWindow::ShowMap(std::unique_ptr<TMap, OpenMapDeleter> map)
         DMMapView->SetCenter(first->X, first->Y);
         DMMapView->SetAutoRedraw(true);
         DMMapView->InvalidateMap();
+        // A new map's start view is a placeholder until the user sets one:
+        // its scale says nothing about the plan, so none is shown until
+        // the view is zoomed.
+        if (IsUnsetStartView(*first) && lbScale)
+            lbScale->clear();
     }
     ForgetTextEntryStyle();
     ShowAddressButton();
@@ -637,8 +654,47 @@ void TMapWindow::DrawFoundMarker(int kind, double x, double y)
     FFoundMarkers->Toggle(kind, x, y);
 }
 
-// Filled by the editing, data-view, object-link and status work.
-void TMapWindow::FollowCurrentLayerInEditor() {}
-void TMapWindow::ForgetTextEntryStyle() {}
+void TMapWindow::ClearMapStatus()
+{
+    for (QLabel* label : {lbScale, lbKrdX, lbKrdY, lbObjectKoord, lbObject, lbPoints, lbPerimetr, lbSquare,
+                          lbObjectText1, lbObjectText2, lbObjectText3}) {
+        if (label)
+            label->clear();
+    }
+}
+
+void TMapWindow::FollowCurrentLayerInEditor()
+{
+    // Not while the editor leaves its mode: the map is redrawn on the way,
+    // with the old mode still set.
+    if (!FEditorOn || !IsMapEditing() || !FMap || (FEditMode != emContour && FEditMode != emLine))
+        return;
+    TMapLayer* layer = FMap->CurrentLayer();
+    if (!layer || (layer->ItemType() != IT_CONTOUR && layer->ItemType() != IT_LINE))
+        return;
+    const TMapEditMode wanted = layer->ItemType() == IT_CONTOUR ? emContour : emLine;
+    if (wanted != FEditMode) {
+        SetEditMode(wanted);
+        // Refused when the user keeps the object of the other kind; the
+        // panel shows whichever mode is in force.
+        if (FEditPanel)
+            FEditPanel->SetMode(FEditMode);
+    }
+    if (FEditObj && layer->ItemType() == IT_CONTOUR)
+        if (auto* polyLayer = dynamic_cast<TCADPolyLayer*>(layer))
+            // Slopes are drawn from repeated points, so a slope layer keeps
+            // them.
+            FEditObj->SetSkipDuplicates(!polyLayer->GetSlope());
+}
+
+void TMapWindow::ForgetTextEntryStyle()
+{
+    // The style belongs to the style file of the map shown before; the next
+    // text or note mode takes the style of the new map's layer.
+    FTextStyleCode = TEXT_DEFAULT_STYLE;
+    FTextStyle = nullptr;
+}
+
+// Filled by the data-view work.
 void TMapWindow::BindDataViewToCurrentLayer() {}
 void TMapWindow::ReleaseDataViewForLayerManager() {}

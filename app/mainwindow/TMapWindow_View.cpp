@@ -291,9 +291,9 @@ void TMapWindow::N11Click(int tag)
 
 void TMapWindow::N12Click(int tag)
 {
-    RememberView(tag);
-    if (tag < 0 || tag >= MAP_VIEW_COUNT)
+    if (!RememberedViewExists(tag))
         return;
+    RememberView(tag);
     // The marks say which views have been remembered in this session; nothing
     // clears them.
     if (QAction* keep = miRememberView[size_t(tag)])
@@ -302,9 +302,15 @@ void TMapWindow::N12Click(int tag)
         go->setChecked(true);
 }
 
+bool TMapWindow::RememberedViewExists(int index) const
+{
+    // A map file may hold fewer views than the ten the commands name.
+    return Map() && index >= 0 && index < MAP_VIEW_COUNT && index < Map()->Views().Count();
+}
+
 void TMapWindow::RememberView(int index)
 {
-    if (!Map() || !DMMapView || index < 0 || index >= MAP_VIEW_COUNT)
+    if (!DMMapView || !RememberedViewExists(index))
         return;
     TMapViewPoint2& view = Map()->Views().View(index);
     view.X = DMMapView->GetCenterX();
@@ -316,7 +322,7 @@ void TMapWindow::RememberView(int index)
 
 void TMapWindow::GoToRememberedView(int index)
 {
-    if (!Map() || index < 0 || index >= MAP_VIEW_COUNT)
+    if (!RememberedViewExists(index))
         return;
     const TMapViewPoint2& view = Map()->Views().View(index);
     if (view.Valid & 1)
@@ -398,8 +404,9 @@ void TMapWindow::DMMapViewSelectGroup(TDMMapView* /*sender*/, Qt::KeyboardModifi
     }
     if (lbOper)
         lbOper->setText(QString::fromStdString("выбрано " + std::to_string(count) + " объектов"));
+    // The selection highlight is part of the map picture, not the overlay.
     if (DMMapView)
-        DMMapView->update();
+        DMMapView->InvalidateMap();
 }
 
 void TMapWindow::WriteSetMapFile()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -93,9 +94,47 @@ HandOverChannel::~HandOverChannel()
         FServer->close();
 }
 
+std::string HandOverChannel::DisplayName(const std::string& platform, const std::string& x11Display,
+                                         const std::string& waylandDisplay)
+{
+    // ":0" and ":0.0" are screens of one display, which one user sees.
+    auto withoutScreen = [](const std::string& display) {
+        const size_t colon = display.rfind(':');
+        const size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
+        return colon == std::string::npos || dot == std::string::npos ? display : display.substr(0, dot);
+    };
+    if (platform == "xcb")
+        return withoutScreen(x11Display);
+    // Qt's Wayland client falls back to "wayland-0" when none is named.
+    if (platform.rfind("wayland", 0) == 0)
+        return waylandDisplay.empty() ? std::string("wayland-0") : waylandDisplay;
+    if (!platform.empty())
+        return platform;
+    if (!waylandDisplay.empty())
+        return waylandDisplay;
+    return withoutScreen(x11Display);
+}
+
+std::string HandOverChannel::ServerNameFor(unsigned uid, const std::string& display)
+{
+    std::string name = "TMapWindow-" + std::to_string(uid);
+    if (display.empty())
+        return name;
+    name += '-';
+    for (char c : display.substr(0, MAX_DISPLAY_PART)) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '_' || c == '-';
+        name += plain ? c : '_';
+    }
+    return name;
+}
+
 std::string HandOverChannel::DefaultServerName()
 {
-    std::string name = "TMapWindow-" + std::to_string(::geteuid());
+    const std::string display =
+        DisplayName(QGuiApplication::platformName().toStdString(), qEnvironmentVariable("DISPLAY").toStdString(),
+                    qEnvironmentVariable("WAYLAND_DISPLAY").toStdString());
+    std::string name = ServerNameFor(::geteuid(), display);
     // The runtime folder is private to the user; without one Qt puts the
     // socket in the temporary folder, where the peer checks still hold.
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");

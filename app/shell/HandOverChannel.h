@@ -4,9 +4,11 @@
 // (connecting succeeds), sends it the start-up requests of its own command
 // line and ends; the first instance calls back with the requests received.
 //
-// The socket is named after the main window's class and the OS user
-// ("TMapWindow-<uid>") and lies in the user's runtime folder when there is
-// one. It is created for its owner only, and both ends check the peer's user
+// The socket is named after the main window's class, the OS user and the
+// display ("TMapWindow-<uid>-<display>") and lies in the user's runtime
+// folder when there is one: one instance per user and display, so a start on
+// another display or graphical login never hands over to a window nobody
+// there can see. It is created for its owner only, and both ends check the peer's user
 // id, so the requests never cross between users. A socket file left behind
 // by a crashed instance counts as no running instance and is replaced.
 //
@@ -32,8 +34,22 @@ public:
     HandOverChannel(const HandOverChannel&) = delete;
     HandOverChannel& operator=(const HandOverChannel&) = delete;
 
-    // "TMapWindow-<uid>", with the runtime folder in front when there is one.
+    // ServerNameFor this user and this process's display, with the runtime
+    // folder in front when there is one.
     static std::string DefaultServerName();
+    // "TMapWindow-<uid>-<display>" ("TMapWindow-<uid>" without a display).
+    // The display is cut to a safe file name: every character but ASCII
+    // letters, digits, ".", "_" and "-" becomes "_", and it is cut to
+    // MAX_DISPLAY_PART characters, so any environment gives a valid socket
+    // name inside the runtime folder.
+    static std::string ServerNameFor(unsigned uid, const std::string& display);
+    // The display the windows of a process go to: the X display (without its
+    // screen number) on "xcb", the Wayland display on "wayland…", else the
+    // platform's own name ("offscreen", "vnc"...). Without a platform (no GUI
+    // application yet) what the session offers, Wayland first.
+    static std::string DisplayName(const std::string& platform, const std::string& x11Display,
+                                   const std::string& waylandDisplay);
+    static constexpr size_t MAX_DISPLAY_PART = 64;
 
     // Sending side. True when an instance of the same user listens.
     bool FindRunningInstance(int timeoutMs = 1000) const;

@@ -13,25 +13,33 @@
 #include "platform/core/UiHooks.h"
 
 #include <QApplication>
-#include <QCloseEvent>
+#include <QEvent>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 #include <clocale>
 #include <memory>
 
 namespace {
 
-// Ends the message loop once the main window has really closed (its close
-// query may refuse); the resident tool windows must not keep the program
-// alive after it.
+// Ends the message loop once the main window has really closed; the resident
+// tool windows must not keep the program alive after it. The decision waits
+// for the window to be hidden by an accepted close: the close event itself
+// asks its questions in message boxes with event loops of their own, so
+// anything decided while it runs would see the window still open. A window
+// hidden for any other reason (the view commands hide it) has not closed.
+// The loop is left with exit, not quit: quit first asks every other visible
+// window to close and gives up when one stays, and no window but the main
+// one decides the program's end.
 class QuitWhenClosed : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close) {
-            auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Hide && !event->spontaneous()) {
+            auto* window = static_cast<TMapWindow*>(watched);
             QTimer::singleShot(0, window, [window] {
-                if (window->isHidden())
-                    QCoreApplication::quit();
+                if (window->isHidden() && window->Closing())
+                    QCoreApplication::exit(0);
             });
         }
         return QObject::eventFilter(watched, event);
@@ -111,9 +119,24 @@ int RunProgram(const ProgramSteps& steps)
     return 0;
 }
 
+bool LoadQtTranslations()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return false;
+    // Owned by the application object, so it goes with it.
+    auto* translator = new QTranslator(application);
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 int ProgramMain(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    LoadQtTranslations();
     // Qt takes the user's locale for the C library; numbers in files and in
     // messages always use ".", so the numeric part goes back to "C".
     std::setlocale(LC_NUMERIC, "C");

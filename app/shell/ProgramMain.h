@@ -24,3 +24,8 @@ struct ProgramSteps {
 int RunProgram(const ProgramSteps& steps);
 // The program entry: makes the application object and runs the program.
 int ProgramMain(int argc, char** argv);
+// Gives Qt's own dialogs, buttons and edit menus their Russian texts
+// (Debian's Qt translations, "qtbase_ru" in Qt's translations folder) for the
+// life of the application object. False, and Qt's English stays, when there
+// is no application object or the translations are not installed.
+bool LoadQtTranslations();

@@ -5,6 +5,7 @@
 #include "app/users/UsersFile.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/UiHooks.h"
 #include "platform/files/Stream.h"
 
 #include <QLineEdit>
@@ -19,6 +20,7 @@ namespace {
 // The log-on dialog is offered again after a wrong password or an inactive
 // account, but not without end: a few tries, then the log-on fails.
 constexpr int LOGON_ATTEMPTS = 3;
+const char* const WRONG_LOGON_TEXT = "Неверное имя пользователя или пароль";
 
 // The name of the account the program runs under, proposed as the login.
 std::string AccountName()
@@ -95,6 +97,11 @@ bool MUser::LogOn(const std::string& prompt)
             Assign(file, *record);
             return true;
         }
+        // Says why the dialog comes back, without telling a wrong password
+        // from an inactive account; the refusal after the last try is told
+        // by the log-on itself.
+        if (attempt + 1 < LOGON_ATTEMPTS)
+            ShowWarning(WRONG_LOGON_TEXT);
     }
     return false;
 }

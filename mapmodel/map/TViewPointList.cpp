@@ -30,16 +30,13 @@ void TViewPointList::LoadFromStream(Stream& stream, bool checkCode)
     int count = stream.ReadI16();
     if (count > 0 && int64_t(count) * MAP_VIEW_RECORD_SIZE > stream.Remaining())
         ThrowDamagedMap(stream, "число запомненных видов " + std::to_string(count) + " не соответствует файлу");
+    // Each view added marks the list modified, as every list load does; so
+    // a map reports itself modified after loading.
     for (int i = 0; i < count; ++i) {
         auto view = std::make_unique<TMapViewPoint2>();
         view->LoadFromStream(stream);
-        if (i < MAP_VIEW_COUNT)
-            Add(std::move(view));
+        Add(std::move(view));
     }
-    // The map has ten remembered views; a list of another length from a
-    // damaged or foreign file is padded with empty views or cut.
-    while (Count() < MAP_VIEW_COUNT)
-        Add(std::make_unique<TMapViewPoint2>());
 }
 
 TMapViewPoint2& TViewPointList::View(int index) const

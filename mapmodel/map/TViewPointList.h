@@ -1,6 +1,7 @@
 #pragma once
-// The map's ten remembered views (list code 0). A stored list of another
-// length is padded with empty views or cut to ten when it is read.
+// The map's remembered views (list code 0): ten in a new map; a map read
+// from a file keeps as many as were stored, and saves them all again. The
+// view commands reach views 0 ... 9 of those there are.
 
 #include "foundation/persistence/TObjList.h"
 
@@ -11,7 +12,7 @@ constexpr int MAP_VIEW_RECORD_SIZE = 28;
 
 class TViewPointList : public TObjList {
 public:
-    // Ten empty views.
+    // MAP_VIEW_COUNT empty views.
     TViewPointList();
 
     std::unique_ptr<TObjList> Create() const override;

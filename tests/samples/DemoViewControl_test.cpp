@@ -37,11 +37,11 @@
 
 namespace {
 
-// The demo opens on its whole plan: the middle of the square at 1:2500
-// (view scale 2.5).
+// The demo opens on its whole plan: the middle of the square at the scale
+// of its overall view (the view scale is the denominator / 1000).
 constexpr double START_X = DEMO_SOUTH_X + DEMO_SIDE / 2;
 constexpr double START_Y = DEMO_WEST_Y + DEMO_SIDE / 2;
-constexpr double START_SCALE = 2.5;
+constexpr double START_SCALE = DEMO_OVERALL_SCALE / 1000;
 // Centres are compared to a thousandth of a millimetre on the ground.
 constexpr double CENTRE_TOLERANCE = 1e-6;
 
@@ -55,8 +55,9 @@ protected:
 
     // Starts the program on the demo settings, logs the demo user on, lets
     // `drive` work the window once the start map is drawn, and ends the
-    // program.
-    void RunOnDemo(const std::function<void(TMapWindow&)>& drive)
+    // program. The window is 900 × 700 unless `firstSize` keeps the size
+    // the program gives it.
+    void RunOnDemo(const std::function<void(TMapWindow&)>& drive, bool firstSize = false)
     {
         SetProgramFileName(Dir.File("vorlan"));
         WriteDemoSettings(Files, Dir.File("vorlan.ini"));
@@ -64,7 +65,8 @@ protected:
         ProgramSteps steps;
         steps.ServerName = "vorlan-demo-view-test-" + std::to_string(QCoreApplication::applicationPid());
         steps.MessageLoop = [&](TMapWindow& window) {
-            window.resize(900, 700);
+            if (!firstSize)
+                window.resize(900, 700);
             window.show();
             window.FormActivate();
             ASSERT_NE(window.Map(), nullptr);
@@ -274,6 +276,29 @@ TEST_F(DemoView, RememberedViewComesBackAndIsSavedWithTheMap)
     EXPECT_NEAR(view.Y, keptY, CENTRE_TOLERANCE);
     EXPECT_DOUBLE_EQ(view.Scale, START_SCALE / 2);
     EXPECT_EQ(map.Views().View(4).Valid & 1, 0);
+}
+
+// The program's window at its first size shows the whole square of the plan
+// at the start and after "Весь план".
+TEST_F(DemoView, TheOverallViewShowsTheWholePlanInTheWindowAtItsFirstSize)
+{
+    RunOnDemo(
+        [&](TMapWindow& window) {
+            const auto expectWholePlan = [&](const char* step) {
+                SCOPED_TRACE(step);
+                Shot(window);
+                const MapViewState::Frame& frame = View(window).VisibleFrame();
+                EXPECT_GE(frame.TopX, DEMO_SOUTH_X + DEMO_SIDE);
+                EXPECT_LE(frame.BottomX, DEMO_SOUTH_X);
+                EXPECT_LE(frame.LeftY, DEMO_WEST_Y);
+                EXPECT_GE(frame.RightY, DEMO_WEST_Y + DEMO_SIDE);
+            };
+            expectWholePlan("start");
+            window.btPlusPlan->click();
+            window.btAllPlan->click();
+            expectWholePlan("whole plan");
+        },
+        true);
 }
 
 } // namespace

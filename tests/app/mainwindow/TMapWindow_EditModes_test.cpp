@@ -7,6 +7,11 @@
 #include "database/tree/LoadDatabaseGroups.h"
 #include "foundation/drawing/Palette.h"
 #include "foundation/geometry/TRectDouble.h"
+#include "foundation/styles/TFileStyle.h"
+#include "foundation/styles/TTextStyle.h"
+#include "mapmodel/layers/TCADPolyLayer.h"
+#include "mapmodel/layers/TTextLayer.h"
+#include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TMapLayer.h"
 #include "mapmodel/notes/TNoteLayer.h"
@@ -251,19 +256,20 @@ TEST_F(EditModes, AHiddenCurrentLayerAsksTheChooserAndAnUnsuitablePickStoresNoth
 
 TEST_F(EditModes, AStoredObjectGoesBackToItsOwnLayerWhateverIsCurrent)
 {
-    Window->Map()->SetCurrentLayer(Lines);
+    RecordingLayer* sheds = AddLayer(IT_CONTOUR, "Сараи");
+    Window->Map()->SetCurrentLayer(sheds);
     Window->SetEditorOn(true);
     Window->SetEditObj(StoredContour(Contours));
     EXPECT_EQ(Window->Map()->CurrentLayer(), Contours);
     Window->SetEditMode(emContour);
     EXPECT_EQ(Oper(), "Редактирование контура");
-    Window->Map()->SetCurrentLayer(Lines);
+    Window->Map()->SetCurrentLayer(sheds);
 
     Window->FinishInput();
 
     ASSERT_EQ(Contours->Calls.size(), 1u);
     EXPECT_EQ(Contours->Calls[0].Call, "replace");
-    EXPECT_TRUE(Lines->Calls.empty());
+    EXPECT_TRUE(sheds->Calls.empty());
     EXPECT_EQ(Oper(), "Ввод нового контура");
     EXPECT_EQ(Window->EditObj()->Count(), 0);
     EXPECT_EQ(Window->EditObj()->Locator(), nullptr);
@@ -329,10 +335,12 @@ TEST_F(EditModes, EnteringTheSameOutlineModeAgainOnlyMakesVertexZeroCurrent)
 
 TEST_F(EditModes, SetEditObjHandsThePreviousObjectBack)
 {
+    RecordingLayer* sheds = AddLayer(IT_CONTOUR, "Сараи");
+    Window->Map()->SetCurrentLayer(sheds);
     Window->SetEditorOn(true);
     Window->SetEditMode(emContour);
     TEditObj* first = Window->EditObj();
-    auto second = StoredContour(Lines);
+    auto second = StoredContour(Contours);
     TEditObj* secondRaw = second.get();
 
     std::unique_ptr<TEditObj> previous = Window->SetEditObj(std::move(second));
@@ -340,7 +348,7 @@ TEST_F(EditModes, SetEditObjHandsThePreviousObjectBack)
     EXPECT_EQ(previous.get(), first);
     EXPECT_EQ(Window->EditObj(), secondRaw);
     // The stored object's layer becomes the current one.
-    EXPECT_EQ(Window->Map()->CurrentLayer(), Lines);
+    EXPECT_EQ(Window->Map()->CurrentLayer(), Contours);
     EXPECT_EQ(Window->SetEditObj(nullptr).get(), secondRaw);
     EXPECT_EQ(Window->EditObj(), nullptr);
 }
@@ -507,6 +515,92 @@ TEST_F(EditModes, EditMarksDrawnTwiceLeaveTheViewAsItWas)
 
     EXPECT_NE(with, without);
     EXPECT_EQ(again, without);
+}
+
+// With the editor on, picking another current layer brings the contour or
+// line mode of its kind, and a contour layer its slope flag: slope layers
+// keep repeated points.
+TEST_F(EditModes, ContourAndLineEntryFollowTheCurrentLayer)
+{
+    auto* slopes = new TCADPolyLayer(Window->Map());
+    slopes->SetName("Откосы");
+    slopes->SetSlope(true);
+    Window->Map()->Add(std::unique_ptr<TCADPolyLayer>(slopes));
+    auto* banks = new TCADPolyLayer(Window->Map());
+    banks->SetName("Берега");
+    Window->Map()->Add(std::unique_ptr<TCADPolyLayer>(banks));
+    const auto makeCurrent = [this](TMapLayer* layer) {
+        Window->Map()->SetCurrentLayer(layer);
+        Window->CurrentLayerChanged();
+    };
+
+    EnterPoints(emContour, 0);
+    makeCurrent(Lines);
+    EXPECT_EQ(Window->EditMode(), emLine);
+    ASSERT_NE(Window->EditObj(), nullptr);
+    EXPECT_EQ(Window->EditObj()->Kind(), EDIT_LINE);
+    EXPECT_EQ(Oper(), "Ввод новой линии");
+
+    makeCurrent(slopes);
+    EXPECT_EQ(Window->EditMode(), emContour);
+    EXPECT_FALSE(Window->EditObj()->SkipDuplicates());
+    // Same mode: only the slope flag follows.
+    makeCurrent(banks);
+    EXPECT_EQ(Window->EditMode(), emContour);
+    EXPECT_TRUE(Window->EditObj()->SkipDuplicates());
+    makeCurrent(slopes);
+    EXPECT_FALSE(Window->EditObj()->SkipDuplicates());
+
+    // A contour entered so far is not dropped when the user keeps it.
+    Window->EditObj()->AddPoint(0, 0);
+    Window->EditObj()->AddPoint(10, 10);
+    Ui.Answers = {DialogResult::Cancel};
+    makeCurrent(Lines);
+    EXPECT_EQ(Ui.Questions.size(), 1u);
+    EXPECT_EQ(Window->EditMode(), emContour);
+    EXPECT_EQ(Window->EditObj()->Count(), 2);
+
+    // Switching the editor off redraws the map with the contour mode still
+    // set; that is no change of layer.
+    Window->SetEditorOn(false);
+    EXPECT_EQ(Window->EditMode(), emNone);
+    EXPECT_EQ(Window->EditObj(), nullptr);
+
+    // Other modes, and the editor off, leave the mode alone.
+    Window->SetEditorOn(true);
+    Window->SetEditMode(emText);
+    makeCurrent(Contours);
+    EXPECT_EQ(Window->EditMode(), emText);
+    Window->SetEditorOn(false);
+    makeCurrent(Lines);
+    EXPECT_EQ(Window->EditMode(), emNone);
+    EXPECT_EQ(Window->EditObj(), nullptr);
+}
+
+// The text style kept for text entry points into the style file of the map
+// shown; another map must not find it there.
+TEST_F(EditModes, ShowingAnotherMapForgetsTheTextStyleOfTextEntry)
+{
+    constexpr int32_t STREET_NAMES = 300001;
+    auto style = std::make_unique<TTextStyle>();
+    style->Code = STREET_NAMES;
+    TTextStyle* kept = style.get();
+    ASSERT_NE(Switches().SimpleStyleFile, nullptr);
+    Switches().SimpleStyleFile->Add(std::move(style));
+    auto* names = new TTextLayer(Window->Map());
+    names->SetStyleCode(STREET_NAMES);
+    Window->Map()->Add(std::unique_ptr<TTextLayer>(names));
+    Window->Map()->SetCurrentLayer(names);
+
+    Window->SetEditorOn(true);
+    Window->SetEditMode(emText);
+    ASSERT_EQ(Window->TextStyle(), kept);
+    ASSERT_EQ(Window->TextStyleCode(), STREET_NAMES);
+    Window->SetEditorOn(false);
+
+    Window->ShowMap(std::unique_ptr<TMap, OpenMapDeleter>(new TMap()));
+    EXPECT_EQ(Window->TextStyle(), nullptr);
+    EXPECT_EQ(Window->TextStyleCode(), TEXT_DEFAULT_STYLE);
 }
 
 } // namespace

@@ -18,12 +18,14 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/ProgramFolder.h"
 #include "tests/app/dialogs/ModalDialogTestSupport.h"
+#include "tests/app/mainwindow/MapWindowTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
@@ -48,6 +50,7 @@ protected:
     void TearDown() override
     {
         Window.reset();
+        Globals().CurrentUser.reset();
         SetProgramFileName("");
     }
 
@@ -583,6 +586,63 @@ TEST_F(MapFileCommands, FoundMarkerDrawnTwiceLeavesTheViewAsItWas)
     QImage white(view.size(), QImage::Format_RGB32);
     white.fill(Qt::white);
     EXPECT_EQ(overlay->Composite(), white);
+}
+
+// A map file whose overall view is the centre (x, y) at 1:denominator.
+std::string WriteMapWithView(const std::string& fileName, double x, double y, double denominator)
+{
+    TMap map;
+    map.SetName("План");
+    map.SavedView().X = x;
+    map.SavedView().Y = y;
+    map.SavedView().Scale = denominator;
+    map.SaveToFile(fileName);
+    return fileName;
+}
+
+// What the status showed of a map must go with it.
+TEST_F(MapFileCommands, ClosingTheMapClearsScaleCoordinatesAndObjectFigures)
+{
+    LogOnTestUser(Dir.File("users.bin"), 1);
+    ASSERT_TRUE(Window->OpenMapFile(WriteMapWithView(Dir.File("plan.map"), 1000, 2000, 500)));
+    TDMMapView& view = *Window->DMMapView;
+    view.resize(400, 300);
+    EXPECT_EQ(Window->lbScale->text().toStdString(), "1:500");
+    QMouseEvent move(QEvent::MouseMove, QPointF(120, 80), view.mapToGlobal(QPointF(120, 80)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    // A contour entered and then dropped with the editor: its figures stay
+    // in the status bar.
+    Window->SetEditorOn(true);
+    Window->SetEditMode(emContour);
+    for (const auto& [x, y] : {std::pair{1000.0, 2000.0}, {1000.0, 2100.0}, {1100.0, 2100.0}})
+        Window->EditObj()->AddPoint(x, y);
+    Window->UpdateObjectStatus();
+    Window->SetEditorOn(false);
+    const std::vector<QLabel*> labels{Window->lbScale, Window->lbKrdX,     Window->lbKrdY,
+                                      Window->lbObject, Window->lbPoints, Window->lbPerimetr,
+                                      Window->lbSquare};
+    for (QLabel* label : labels)
+        ASSERT_FALSE(label->text().isEmpty()) << label->objectName().toStdString();
+
+    ASSERT_TRUE(Window->CloseMap());
+
+    for (QLabel* label : labels)
+        EXPECT_EQ(label->text().toStdString(), "") << label->objectName().toStdString();
+}
+
+// A new map keeps the placeholder start view (0, 0 at 1:1) until the user
+// sets one: no scale is shown for it until the view is zoomed.
+TEST_F(MapFileCommands, ANewMapShowsNoScaleUntilTheViewIsZoomed)
+{
+    ASSERT_TRUE(Window->OpenMapFile(WriteMapWithView(Dir.File("plan.map"), 1000, 2000, 500)));
+    EXPECT_EQ(Window->lbScale->text().toStdString(), "1:500");
+    Window->ShowMap(nullptr);
+
+    Window->ShowMap(std::unique_ptr<TMap, OpenMapDeleter>(new TMap()));
+    EXPECT_EQ(Window->lbScale->text().toStdString(), "");
+    Window->ZoomOut();
+    EXPECT_EQ(Window->lbScale->text().toStdString(), "1:2");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "mapmodel/layers/TCADPolyLayer.h"
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TMap.h"
+#include "mapmodel/map/TMapViewPoint2.h"
 #include "mapmodel/map/TMinMax.h"
 #include "mapmodel/map/TViewPointList.h"
 #include "mapmodel/store/TEditObj.h"
@@ -25,12 +26,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -394,6 +398,117 @@ TEST_F(ViewControl, HidingClearsTheFirstActivation)
     QCoreApplication::processEvents();
     Window->hide();
     EXPECT_FALSE(Window->FirstActivated());
+}
+
+// A map file holding `count` remembered views, view i set at X = 100 + i.
+std::string WriteMapWithViews(const std::string& fileName, int count)
+{
+    TMap map;
+    TViewPointList& views = map.Views();
+    views.FreeItems();
+    for (int i = 0; i < count; ++i) {
+        auto view = std::make_unique<TMapViewPoint2>();
+        view->X = 100 + i;
+        view->Y = 200;
+        view->Scale = 500;
+        view->Valid = 1;
+        views.Add(std::move(view));
+    }
+    map.SaveToFile(fileName);
+    return fileName;
+}
+
+std::vector<double> ViewXs(TMap& map)
+{
+    std::vector<double> xs;
+    for (int i = 0; i < map.Views().Count(); ++i)
+        xs.push_back(map.Views().View(i).X);
+    return xs;
+}
+
+std::vector<double> XsFrom100(int count)
+{
+    std::vector<double> xs;
+    for (int i = 0; i < count; ++i)
+        xs.push_back(100 + i);
+    return xs;
+}
+
+TEST_F(ViewControl, AMapKeepsEveryRememberedViewItHoldsThroughLoadAndSave)
+{
+    const std::string file = WriteMapWithViews(Dir.File("twelve.map"), 12);
+
+    ASSERT_TRUE(Window->OpenMapFile(file));
+    EXPECT_EQ(ViewXs(*Window->Map()), XsFrom100(12));
+    // Loading marks the views modified, as every list load does.
+    EXPECT_TRUE(Window->Map()->IsModified());
+    // Closing saves the map; all twelve come back.
+    ASSERT_TRUE(Window->CloseMap());
+    TMap again;
+    again.LoadFromFile(file);
+    EXPECT_EQ(ViewXs(again), XsFrom100(12));
+}
+
+TEST_F(ViewControl, ViewCommandsReachOnlyTheViewsTheMapHolds)
+{
+    ASSERT_TRUE(Window->OpenMapFile(WriteMapWithViews(Dir.File("three.map"), 3)));
+    ASSERT_EQ(Window->Map()->Views().Count(), 3);
+    View().resize(200, 100);
+    View().SetScale(2);
+    View().SetCenter(0, 0);
+    Window->Map()->Views().SetModified(false);
+
+    for (int missing : {3, 7, 9}) {
+        SCOPED_TRACE(missing);
+        Window->GoToRememberedView(missing);
+        Window->N12Click(missing);
+        Window->RememberView(missing);
+        EXPECT_DOUBLE_EQ(View().GetScale(), 2);
+        EXPECT_FALSE(Window->miRememberView[size_t(missing)]->isChecked());
+    }
+    EXPECT_EQ(Window->Map()->Views().Count(), 3);
+    EXPECT_FALSE(Window->Map()->Views().Modified());
+
+    Window->GoToRememberedView(2);
+    EXPECT_NEAR(View().GetCenterX(), 102, 1e-6);
+    EXPECT_DOUBLE_EQ(View().GetScale(), 500);
+}
+
+// A right click on the tool bar means what the control under it says: on
+// the coordinate panel it shows the coordinate labels, and the frame's own
+// tool-bar menu stays shut.
+TEST_F(ViewControl, ARightClickOnTheToolBarOpensNoToolBarMenu)
+{
+    LogOn({"координаты"});
+    // The first activation would open the start map; it is not wanted here.
+    Window->SetFirstActivated(true);
+    Window->show();
+    QCoreApplication::processEvents();
+    std::vector<std::string> menus;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menus.push_back(popup->metaObject()->className());
+            popup->close();
+        }
+    });
+    closer.start(10);
+
+    QWidget* panel = Named<QWidget>("Panel1");
+    for (QWidget* target : {panel, static_cast<QWidget*>(Named<QToolBar>("ToolBar1")),
+                            static_cast<QWidget*>(Named<QToolBar>("tbPlan"))}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        const QPoint at(2, 2);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QCoreApplication::sendEvent(target, &menu);
+        QCoreApplication::processEvents();
+    }
+
+    EXPECT_EQ(menus, std::vector<std::string>{});
+    EXPECT_FALSE(Window->lbKrdX->isHidden());
 }
 
 } // namespace

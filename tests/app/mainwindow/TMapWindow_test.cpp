@@ -1,6 +1,7 @@
 #include "app/mainwindow/TMapWindow.h"
 
 #include "app/dialogs/TFormMapOpen.h"
+#include "app/mainwindow/ElidedLabel.h"
 #include "app/mainwindow/TEditPanel.h"
 #include "app/mainwindow/TLinkList.h"
 #include "app/mainwindow/ViewHistoryList.h"
@@ -353,8 +354,12 @@ TEST_P(UserControlsTest, EditorPrintAndCoordinateControlsFollowTheUser)
     window.FormCreate();
     ShowAndActivate(window);
 
-    EXPECT_EQ(!window.sbEditObj->isHidden(), c.Editor);
-    EXPECT_EQ(!window.btPrintMap->isHidden(), c.Editor);
+    // The tool bar lays itself out again when the window changes size; a
+    // control hidden there stays hidden.
+    window.resize(window.width() + 60, window.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.sbEditObj->isVisible(), c.Editor);
+    EXPECT_EQ(window.btPrintMap->isVisible(), c.Editor);
     EXPECT_EQ(!window.Label2->isHidden(), c.Coordinates);
     EXPECT_EQ(!window.EditPanel()->sbTableKoord()->isHidden(), c.Coordinates);
     // Shown later by the coordinate display and the object status.
@@ -567,6 +572,37 @@ TEST_F(StartupTest, HintsOfControlsGoToTheHintLabel)
     QStatusTipEvent tip(QString::fromUtf8("Печать"));
     QApplication::sendEvent(window.btPrintMap, &tip);
     EXPECT_EQ(window.lblHint->text().toStdString(), "Печать");
+}
+
+TEST_F(StartupTest, LongHintsAreCutWithAnEllipsisAndShownWholeAsTheToolTip)
+{
+    WriteSettings();
+    TMapWindow window;
+    window.FormCreate();
+    window.SetFirstActivated(true);
+    window.show();
+    QCoreApplication::processEvents();
+    const int width = window.width();
+    QString hint;
+    for (int i = 1; i <= 40; ++i)
+        hint += QString::fromUtf8("Слой %1 карты, ").arg(i);
+
+    QStatusTipEvent tip(hint);
+    QApplication::sendEvent(window.btPrintMap, &tip);
+    QCoreApplication::processEvents();
+
+    const QString shown = window.lblHint->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(window.lblHint->fontMetrics().horizontalAdvance(shown), window.lblHint->contentsRect().width());
+    EXPECT_EQ(window.lblHint->toolTip(), hint);
+    EXPECT_EQ(window.width(), width);
+    EXPECT_LT(window.minimumSizeHint().width(), window.lblHint->fontMetrics().horizontalAdvance(hint));
+
+    // A hint that fits is shown as it is, without a tool tip.
+    QStatusTipEvent shortTip(QString::fromUtf8("Печать"));
+    QApplication::sendEvent(window.btPrintMap, &shortTip);
+    EXPECT_EQ(window.lblHint->text().toStdString(), "Печать");
+    EXPECT_EQ(window.lblHint->toolTip().toStdString(), "");
 }
 
 TEST_F(StartupTest, WhatsNewShowsTheNewsFileOnlyWhenItExists)

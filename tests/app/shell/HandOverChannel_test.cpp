@@ -234,10 +234,53 @@ TEST_F(HandOverBetweenProcesses, AnotherUsersStartIsNotTaken)
     EXPECT_TRUE(Received.empty());
 }
 
-TEST(HandOverChannel, DefaultNameCarriesTheWindowClassAndTheUser)
+// One instance per user and display: the name carries both, and whatever
+// the environment holds it stays one plain file name in the runtime folder.
+TEST(HandOverChannel, NameCarriesTheUserAndTheDisplay)
+{
+    struct Case {
+        const char* Platform;
+        const char* X11;
+        const char* Wayland;
+        const char* Expected;
+    };
+    const std::string longName(100, 'w');
+    const Case cases[] = {
+        {"xcb", ":0", "", "TMapWindow-1000-_0"},
+        {"xcb", ":1", "", "TMapWindow-1000-_1"},
+        // Screens of one display are one display.
+        {"xcb", ":0.1", "", "TMapWindow-1000-_0"},
+        {"xcb", "localhost:10.0", "wayland-0", "TMapWindow-1000-localhost_10"},
+        {"xcb", "host.example:2", "", "TMapWindow-1000-host.example_2"},
+        // The platform decides which display counts, not what is set.
+        {"wayland", ":0", "wayland-1", "TMapWindow-1000-wayland-1"},
+        {"wayland-egl", ":0", "", "TMapWindow-1000-wayland-0"},
+        {"wayland", "", "/run/user/1000/wayland-0", "TMapWindow-1000-_run_user_1000_wayland-0"},
+        {"offscreen", ":0", "wayland-0", "TMapWindow-1000-offscreen"},
+        {"vnc", "", "", "TMapWindow-1000-vnc"},
+        // No GUI application: what the session offers, Wayland first.
+        {"", ":0", "wayland-0", "TMapWindow-1000-wayland-0"},
+        {"", ":3.0", "", "TMapWindow-1000-_3"},
+        {"", "", "", "TMapWindow-1000"},
+        // Nothing from the environment reaches the path as a folder or
+        // breaks the name.
+        {"xcb", "../../etc/x:0", "", "TMapWindow-1000-.._.._etc_x_0"},
+        {"wayland", "", "дисплей 1", "TMapWindow-1000-_______________1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Platform) + " | " + c.X11 + " | " + c.Wayland);
+        EXPECT_EQ(HandOverChannel::ServerNameFor(1000, HandOverChannel::DisplayName(c.Platform, c.X11, c.Wayland)),
+                  c.Expected);
+    }
+    const std::string cut = HandOverChannel::ServerNameFor(7, longName);
+    EXPECT_EQ(cut, "TMapWindow-7-" + longName.substr(0, HandOverChannel::MAX_DISPLAY_PART));
+}
+
+TEST(HandOverChannel, DefaultNameCarriesTheWindowClassTheUserAndThisDisplay)
 {
     std::string name = HandOverChannel::DefaultServerName();
-    std::string expected = "TMapWindow-" + std::to_string(::geteuid());
+    // The tests run on the offscreen platform.
+    std::string expected = "TMapWindow-" + std::to_string(::geteuid()) + "-offscreen";
     ASSERT_GE(name.size(), expected.size());
     EXPECT_EQ(name.substr(name.size() - expected.size()), expected);
 }

@@ -40,22 +40,30 @@ struct RefusalCase {
     const char* Name;
     std::vector<ScriptedLogOn::Answer> Answers;
     int DialogCalls;
-    const char* Warning;
+    std::vector<std::string> Warnings;
 };
 
 const char* const UNKNOWN = "Пользователь не определен!";
 const char* const NO_RIGHT = "Прав доступа к программе нет!";
+// Shown between tries, whatever was wrong.
+const char* const WRONG = "Неверное имя пользователя или пароль";
 
 const std::vector<RefusalCase>& RefusalCases()
 {
     static const std::vector<RefusalCase> cases = {
         // An unknown name ends the log-on without asking again.
-        {"UnknownLogin", {{"nobody", ""}, {"ivanov", "секрет"}}, 1, UNKNOWN},
-        {"LoginLetterCaseCounts", {{"Ivanov", "секрет"}, {"ivanov", "секрет"}}, 1, UNKNOWN},
-        {"WrongPasswordThreeTimes", {{"ivanov", "a"}, {"ivanov", "b"}, {"ivanov", "c"}, {"ivanov", "секрет"}}, 3, UNKNOWN},
-        {"InactiveWithRightPassword", {{"petrov", "петя"}}, 2, UNKNOWN},
-        {"Cancel", {}, 1, UNKNOWN},
-        {"WithoutTheLogOnRight", {{"sidorov", ""}}, 1, NO_RIGHT},
+        {"UnknownLogin", {{"nobody", ""}, {"ivanov", "секрет"}}, 1, {UNKNOWN}},
+        {"LoginLetterCaseCounts", {{"Ivanov", "секрет"}, {"ivanov", "секрет"}}, 1, {UNKNOWN}},
+        // The third refusal is the last: only the final warning follows it.
+        {"WrongPasswordThreeTimes",
+         {{"ivanov", "a"}, {"ivanov", "b"}, {"ivanov", "c"}, {"ivanov", "секрет"}},
+         3,
+         {WRONG, WRONG, UNKNOWN}},
+        {"WrongPasswordThenUnknownLogin", {{"ivanov", "a"}, {"nobody", ""}}, 2, {WRONG, UNKNOWN}},
+        {"InactiveWithRightPassword", {{"petrov", "петя"}}, 2, {WRONG, UNKNOWN}},
+        {"WrongPasswordThenCancel", {{"ivanov", "a"}}, 2, {WRONG, UNKNOWN}},
+        {"Cancel", {}, 1, {UNKNOWN}},
+        {"WithoutTheLogOnRight", {{"sidorov", ""}}, 1, {NO_RIGHT}},
     };
     return cases;
 }
@@ -72,9 +80,12 @@ TEST_P(LogOnRefusal, WarnsAndLeavesNobodyLoggedOn)
     EXPECT_FALSE(LogOnUser());
 
     EXPECT_EQ(dialog.Calls, GetParam().DialogCalls);
-    ASSERT_EQ(ui.Messages.size(), 1u);
-    EXPECT_EQ(ui.Messages[0].Kind, MessageKind::Warning);
-    EXPECT_EQ(ui.Messages[0].Text, GetParam().Warning);
+    std::vector<std::string> warnings;
+    for (const RecordingUi::Message& m : ui.Messages) {
+        EXPECT_EQ(m.Kind, MessageKind::Warning) << m.Text;
+        warnings.push_back(m.Text);
+    }
+    EXPECT_EQ(warnings, GetParam().Warnings);
     EXPECT_EQ(Globals().CurrentUser, nullptr);
     EXPECT_EQ(Switches().AccessMask, 1u);
     EXPECT_EQ(Switches().UserLogin, "");
@@ -91,7 +102,10 @@ TEST_F(LogOnTest, KnownUserIsLoggedOnWithHisLevelAndRights)
 
     ASSERT_TRUE(LogOnUser());
 
-    EXPECT_TRUE(ui.Messages.empty());
+    // The wrong password was told before the dialog came back.
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Kind, MessageKind::Warning);
+    EXPECT_EQ(ui.Messages[0].Text, WRONG);
     EXPECT_EQ(dialog.Calls, 2);
     EXPECT_EQ(dialog.Prompt, "Вход в программу Vorlan");
     EXPECT_EQ(Switches().AccessMask, 0x7u);

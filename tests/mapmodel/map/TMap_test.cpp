@@ -266,9 +266,10 @@ TEST(TMap, ShortFileFailsWithReadError)
         EXPECT_THROW(LoadMapBytes(bytes.substr(0, cut)), EReadError) << cut;
 }
 
-TEST(TMap, RememberedViewsArePaddedOrCutToTen)
+TEST(TMap, RememberedViewsKeepTheCountStored)
 {
     for (int stored : {0, 3, 10, 12}) {
+        SCOPED_TRACE(stored);
         TMap map;
         std::string bytes = MapFileBytes(map);
         // Views follow the map list stream: list code 0, count 10, records.
@@ -282,10 +283,18 @@ TEST(TMap, RememberedViewsArePaddedOrCutToTen)
         }
         bytes = bytes.substr(0, viewsAt) + views + bytes.substr(viewsAt + 4 + 10 * 28);
         auto loaded = LoadMapBytes(bytes);
-        ASSERT_EQ(loaded->Views().Count(), MAP_VIEW_COUNT) << stored;
-        EXPECT_EQ(loaded->Views().View(0).X, stored > 0 ? 100 : 0) << stored;
-        EXPECT_EQ(loaded->Views().View(9).X, stored >= 10 ? 109 : 0) << stored;
-        EXPECT_EQ(loaded->Views().View(9).Scale, stored >= 10 ? 0 : 1.0) << stored;
+        ASSERT_EQ(loaded->Views().Count(), stored);
+        // Every view read marks the list modified, so the map reports
+        // itself modified after loading.
+        if (stored > 0) {
+            EXPECT_EQ(loaded->Views().View(stored - 1).X, 100 + stored - 1);
+            EXPECT_TRUE(loaded->IsModified());
+        }
+        // Saved again, the same views come back.
+        auto again = LoadMapBytes(MapFileBytes(*loaded));
+        ASSERT_EQ(again->Views().Count(), stored);
+        if (stored > 0)
+            EXPECT_EQ(again->Views().View(stored - 1).X, 100 + stored - 1);
     }
 }
 
