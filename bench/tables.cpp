@@ -1,7 +1,10 @@
 // Drawing 5 * 10^4 contours linked to the records of a table, coloured by a
 // thematic layer of five rules, into a 1920 x 1080 picture at the full
 // extent, for an own-format, a dBASE and a Paradox table: milliseconds per
-// frame and record seeks (the linked set's GotoRecord) per frame.
+// frame and record seeks (the linked set's GotoRecord) per frame, beside the
+// same frame without the thematic layer as a ratio measured in the same run.
+// For the own-format table also the reads of its file per frame ("-1" for
+// the tables read through their engines).
 
 #include "foundation/styleitems/TCINorm.h"
 #include "foundation/styles/TFSContur.h"
@@ -17,6 +20,7 @@
 #include "mapmodel/tables/TDBOformItem.h"
 #include "mapmodel/tables/TDBOformLayer.h"
 #include "mapmodel/tables/TDataBaseSet.h"
+#include "mapmodel/tables/TDataFile.h"
 #include "mapmodel/tables/TableFieldValue.h"
 #include "platform/canvas/QtCanvas.h"
 #include "platform/files/MemoryStream.h"
@@ -196,11 +200,19 @@ int main(int argc, char** argv)
             layer->Add(std::move(thematic));
 
             // Best of the rounds: milliseconds and the seeks of that frame.
+            // Reads of an own-format table's file in the frame (runs of
+            // records while the draw holds its reads); -1 for the others.
+            auto fileReads = [&] {
+                TDataFile* file = registry.Set.DataFile();
+                return file ? file->RecordFileReads() : -1;
+            };
+            long reads = 0;
             auto measure = [&](long& seeks) {
                 double best = 1e9;
                 for (int round = 0; round < ROUNDS; ++round) {
                     image.fill(Qt::white);
                     registry.Set.Seeks = 0;
+                    long readsBefore = fileReads();
                     auto frameStart = std::chrono::steady_clock::now();
                     {
                         QPainter painter(&image);
@@ -218,6 +230,7 @@ int main(int argc, char** argv)
                     }
                     best = std::min(best, Seconds(frameStart));
                     seeks = registry.Set.Seeks;
+                    reads = readsBefore < 0 ? -1 : fileReads() - readsBefore;
                     if (layer->LastDrawError())
                         ++failures;
                 }
@@ -225,6 +238,7 @@ int main(int argc, char** argv)
             };
             long seeks = 0;
             double themed = measure(seeks);
+            long themedReads = reads;
             // The first rule's colour must be on the picture, or the rules
             // were never asked.
             QRgb ruleColor = qRgb(0x00, 0xA0, 0x00);
@@ -237,9 +251,9 @@ int main(int argc, char** argv)
             thematicLayer->SetVisible(false);
             long plainSeeks = 0;
             double plain = measure(plainSeeks);
-            std::printf("%-12s table built in %4.1f s; frame %7.1f ms, %ld record seeks per frame "
-                        "(without the thematic layer %6.1f ms, %ld seeks)\n",
-                        kind.Name, built, themed, seeks, plain, plainSeeks);
+            std::printf("%-12s table built in %4.1f s; frame %7.1f ms, %ld record seeks per frame, %ld file reads "
+                        "(without the thematic layer %6.1f ms, %ld seeks); thematic / plain %.2fx (goal <= 1.5x)\n",
+                        kind.Name, built, themed, seeks, themedReads, plain, plainSeeks, themed / plain);
             map.FreeItems();
         }
         registry.Set.SetActive(false);

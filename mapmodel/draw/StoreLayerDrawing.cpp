@@ -127,6 +127,8 @@ StoreLayerDraw::StoreLayerDraw(StoreOutlineLayer& layer, TMapDrawParams& params,
 
 StoreLayerDraw::~StoreLayerDraw()
 {
+    if (FDrawReads)
+        FSetDrawing->EndDrawReads();
     FreeVariants();
     if (FEasyStyle)
         FEasyStyle->FreeTools();
@@ -254,6 +256,12 @@ void StoreLayerDraw::TakeLinks()
     } else if (TDBLink* link = links.GetCurrentLink()) {
         FSet = link->Set();
         FSetDrawing = dynamic_cast<LinkedTableDrawing*>(FSet);
+        // The thematic lookups and the labels read the same records again
+        // and again within the draw.
+        if (FSetDrawing && !FDrawReads) {
+            FSetDrawing->BeginDrawReads();
+            FDrawReads = true;
+        }
     }
     bool source = FViewForm || FSetDrawing;
     FDBLabels = source && FLayer.IsDataViewInTree() &&

@@ -88,6 +88,11 @@ public:
     // Map labels of the current input form, owned by the form (valid until
     // the set changes); none without a form.
     virtual std::vector<const TDBPoleMap*> CurrentFormMapLabels() = 0;
+    // One draw's reads of the set's records: from BeginDrawReads to the
+    // matching EndDrawReads the set may keep what it read for the rest of
+    // the draw (pairs nest); nothing it kept outlives the last EndDrawReads.
+    virtual void BeginDrawReads() {}
+    virtual void EndDrawReads() noexcept {}
 };
 
 // What the draw needs of a dataset of the database tree beyond MapDataSet:
@@ -230,4 +235,5 @@ private:
     std::unique_ptr<TMapDrawParams> FCardRequest;
     std::unique_ptr<TMFont> FNumberFont;
     std::unique_ptr<DataSetPosition> FKeptDataSet;
+    bool FDrawReads = false;
 };

@@ -89,11 +89,19 @@ bool CombineResults(uint8_t combinator, bool own, bool rest)
 
 bool TestOperator(uint8_t op, const std::string& value, const std::string& compareText)
 {
+    return TestConditionBytes(op, ConditionBytes(Trim(value)), ConditionBytes(compareText));
+}
+
+std::string ConditionBytes(const std::string& text)
+{
     // Upper-cased in the program's text, compared as CP1251 bytes: the
     // ordinal order of the stored code page, where Cyrillic letters follow
     // the Latin ones and "Ё" stands before "А".
-    std::string v = Utf8ToBytes(AnsiUpperCase(Trim(value)), CodePage::Ansi);
-    std::string t = Utf8ToBytes(AnsiUpperCase(compareText), CodePage::Ansi);
+    return Utf8ToBytes(AnsiUpperCase(text), CodePage::Ansi);
+}
+
+bool TestConditionBytes(uint8_t op, const std::string& v, const std::string& t)
+{
     // std::string compares its chars as unsigned bytes.
     int order = v.compare(t);
     switch (op) {

@@ -38,3 +38,8 @@ bool CombineResults(uint8_t combinator, bool own, bool rest);
 // The operator's test of a field value against a compare text (trimming and
 // upper-casing done here).
 bool TestOperator(uint8_t op, const std::string& value, const std::string& compareText);
+// The same test in two steps, for callers that test one value or one compare
+// text many times: each side made ready once (the value trimmed first, the
+// compare text as it is), then tested.
+std::string ConditionBytes(const std::string& text);
+bool TestConditionBytes(uint8_t op, const std::string& valueBytes, const std::string& compareBytes);

@@ -7,8 +7,10 @@
 #include "mapmodel/tables/RecordConditions.h"
 #include "mapmodel/tables/TableFieldValue.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/TextUtils.h"
 #include "platform/files/Stream.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -94,13 +96,49 @@ void TCheckItem::SaveToStream(Stream& stream)
     }
 }
 
+namespace {
+
+// The rules of a thematic layer test one field of each object drawn, and
+// such a field mostly takes a few values over and over: the last few values
+// are kept ready for the test.
+const std::string& ValueBytes(const std::string& value)
+{
+    struct Ready {
+        std::string Text;
+        std::string Bytes;
+        bool Made = false;
+    };
+    constexpr size_t KEPT = 8;
+    thread_local std::array<Ready, KEPT> kept;
+    thread_local size_t next = 0;
+    for (const Ready& ready : kept)
+        if (ready.Made && ready.Text == value)
+            return ready.Bytes;
+    Ready& ready = kept[next];
+    next = (next + 1) % KEPT;
+    ready.Bytes = ConditionBytes(Trim(value));
+    ready.Text = value;
+    ready.Made = true;
+    return ready.Bytes;
+}
+
+} // namespace
+
 bool TCheckItem::EvaluateOwn() const
 {
-    return TestOperator(Operator, GetTableFieldValue(TableName, FieldName), CompareText);
+    if (!FCompareBytesMade || FCompareBytesOf != CompareText) {
+        FCompareBytes = ConditionBytes(CompareText);
+        FCompareBytesOf = CompareText;
+        FCompareBytesMade = true;
+    }
+    return TestConditionBytes(Operator, ValueBytes(GetTableFieldValue(TableName, FieldName)), FCompareBytes);
 }
 
 bool TCheckItem::Evaluate() const
 {
+    // A condition standing alone (the common rule) needs no walk.
+    if (!GetEnabled() || !GetChained() || !FNext)
+        return GetEnabled() && EvaluateOwn();
     // The conditions that take part: up to the first disabled one (which
     // counts as False without a test) or the end of the chain.
     std::vector<const TCheckItem*> items;

@@ -76,4 +76,9 @@ private:
     std::string FCompareRaw;
     std::string FCompareAsRead;
     bool FCompareKept = false;
+    // The compare text made ready for the test, and the text it was made
+    // from (CompareText may be changed at any time).
+    mutable std::string FCompareBytes;
+    mutable std::string FCompareBytesOf;
+    mutable bool FCompareBytesMade = false;
 };

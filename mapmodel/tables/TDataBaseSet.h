@@ -91,7 +91,7 @@ public:
     void SetActive(bool active) override;
     void AttachDataFile(const std::string& fileName) override;
     void GotoRecord(int32_t recordNumber) override;
-    bool HasField(const std::string& fieldName) const override { return FindField(fieldName) != nullptr; }
+    bool HasField(const std::string& fieldName) const override;
     // "поле не задано" for a field the set does not have.
     std::string GetFieldTextByName(const std::string& fieldName) override;
 
@@ -99,6 +99,11 @@ public:
     int32_t GetRecNo() override { return std::as_const(*this).GetRecNo(); }
     // The map labels of GetCurrentForm(); none without a form.
     std::vector<const TDBPoleMap*> CurrentFormMapLabels() override;
+    // Within a draw an own-format table is read a run of records at a time
+    // and the texts of the current record are kept until the set moves or
+    // writes (the thematic rules read one field many times per object).
+    void BeginDrawReads() override;
+    void EndDrawReads() noexcept override;
 
     // --- description and files ---------------------------------------------
     // The settings file is read when it exists (its list code not checked),
@@ -222,6 +227,8 @@ private:
     void UnlinkFields();
     void FreeTable();
     std::string SystemFieldText(TDBPole& field);
+    // The field's value in the current record, read from the table.
+    std::string StoredFieldText(TDBPole& field);
     // The stored value of the field's column, as a search by form reads it.
     std::string ColumnText(const TDBPole& field);
 
@@ -236,4 +243,18 @@ private:
     std::vector<TMapLayer*> FLayers;
     TEditObjPtr FCachedObject;
     int32_t FCachedRecNo = -1;
+    // Draws under way (BeginDrawReads less EndDrawReads), and the texts read
+    // from the current record meanwhile, by column name and by field name.
+    struct RecordText {
+        std::string Key;
+        std::string Text;
+    };
+    static const std::string* KeptText(const std::vector<RecordText>& texts, const std::string& key);
+    void ForgetRecordTexts();
+    // Within a draw: the text of the named field in the current record,
+    // kept; none when the set has no such field.
+    const std::string* KeptNameText(const std::string& fieldName);
+    int FDrawReads = 0;
+    std::vector<RecordText> FColumnTexts;
+    std::vector<RecordText> FNameTexts;
 };

@@ -35,12 +35,14 @@ bool IsEngineKind(uint8_t kind)
 
 void TDataBaseSet::FreeDataFile()
 {
+    ForgetRecordTexts();
     UnlinkFields();
     FDataFile.reset();
 }
 
 void TDataBaseSet::FreeTable()
 {
+    ForgetRecordTexts();
     FTable.reset();
 }
 
@@ -65,6 +67,7 @@ bool TDataBaseSet::GetActive() const
 
 void TDataBaseSet::SetActive(bool active)
 {
+    ForgetRecordTexts();
     if (!active) {
         if (FTableKind == TABLE_KIND_OWN && FDataFile)
             FDataFile->Close();
@@ -109,7 +112,22 @@ bool TDataBaseSet::OpenForMove()
 
 void TDataBaseSet::AfterMove()
 {
+    ForgetRecordTexts();
     KeptRecNo = GetRecNo();
+}
+
+void TDataBaseSet::BeginDrawReads()
+{
+    ++FDrawReads;
+}
+
+void TDataBaseSet::EndDrawReads() noexcept
+{
+    if (FDrawReads == 0 || --FDrawReads > 0)
+        return;
+    ForgetRecordTexts();
+    if (FDataFile)
+        FDataFile->HoldReads(false);
 }
 
 void TDataBaseSet::First()
@@ -157,10 +175,13 @@ void TDataBaseSet::GotoRecord(int32_t recordNumber)
     } catch (const Exception&) {
         return;
     }
-    if (FTableKind == TABLE_KIND_OWN)
+    if (FTableKind == TABLE_KIND_OWN) {
+        if (FDrawReads > 0 && !FDataFile->ReadsHeld())
+            FDataFile->HoldReads(true);
         FDataFile->ReadRecord(recordNumber);
-    else
+    } else {
         RecCounter = FTable->GotoRecord(recordNumber);
+    }
     AfterMove();
 }
 
@@ -208,7 +229,47 @@ int32_t TDataBaseSet::GetRecordCount()
 
 std::string TDataBaseSet::GetFieldTextByName(const std::string& fieldName)
 {
-    return GetFieldText(FindField(fieldName));
+    if (FDrawReads == 0)
+        return GetFieldText(FindField(fieldName));
+    if (const std::string* kept = KeptNameText(fieldName))
+        return *kept;
+    return FIELD_NOT_SET;
+}
+
+bool TDataBaseSet::HasField(const std::string& fieldName) const
+{
+    // Within a draw the answer keeps the field's text for the read that
+    // follows; the set itself is never a constant object.
+    if (FDrawReads > 0)
+        return const_cast<TDataBaseSet*>(this)->KeptNameText(fieldName) != nullptr;
+    return FindField(fieldName) != nullptr;
+}
+
+const std::string* TDataBaseSet::KeptNameText(const std::string& fieldName)
+{
+    // The draw asks whether the field is there and then for its text: the
+    // field is looked up once for both.
+    if (const std::string* kept = KeptText(FNameTexts, fieldName))
+        return kept;
+    TDBPole* field = FindField(fieldName);
+    if (!field)
+        return nullptr;
+    FNameTexts.push_back({fieldName, GetFieldText(field)});
+    return &FNameTexts.back().Text;
+}
+
+const std::string* TDataBaseSet::KeptText(const std::vector<RecordText>& texts, const std::string& key)
+{
+    for (const RecordText& kept : texts)
+        if (kept.Key == key)
+            return &kept.Text;
+    return nullptr;
+}
+
+void TDataBaseSet::ForgetRecordTexts()
+{
+    FColumnTexts.clear();
+    FNameTexts.clear();
 }
 
 std::string TDataBaseSet::GetFieldText(TDBPole* field)
@@ -217,10 +278,21 @@ std::string TDataBaseSet::GetFieldText(TDBPole* field)
         return FIELD_NOT_SET;
     if (field->Kind == POLE_SYSTEM)
         return SystemFieldText(*field);
+    if (FDrawReads == 0)
+        return StoredFieldText(*field);
+    if (const std::string* kept = KeptText(FColumnTexts, field->ColumnName))
+        return *kept;
+    std::string text = StoredFieldText(*field);
+    FColumnTexts.push_back({field->ColumnName, text});
+    return text;
+}
+
+std::string TDataBaseSet::StoredFieldText(TDBPole& field)
+{
     if (FTableKind == TABLE_KIND_OWN)
-        return FDataFile ? FDataFile->GetValueByName(field->ColumnName) : FIELD_NOT_SET;
+        return FDataFile ? FDataFile->GetValueByName(field.ColumnName) : FIELD_NOT_SET;
     if (IsEngineKind(FTableKind))
-        return FTable && FTable->Active() ? FTable->FieldTextByName(field->ColumnName) : FIELD_NOT_SET;
+        return FTable && FTable->Active() ? FTable->FieldTextByName(field.ColumnName) : FIELD_NOT_SET;
     return FIELD_NOT_SET;
 }
 
@@ -266,6 +338,7 @@ std::string TDataBaseSet::SystemFieldText(TDBPole& field)
 
 void TDataBaseSet::SetFieldText(TDBPole* field, const std::string& text)
 {
+    ForgetRecordTexts();
     if (!field || field->Kind == POLE_SYSTEM)
         return;
     if (FTableKind == TABLE_KIND_OWN) {
@@ -283,12 +356,14 @@ void TDataBaseSet::SetFieldTextByName(const std::string& name, const std::string
 
 void TDataBaseSet::Edit()
 {
+    ForgetRecordTexts();
     if (IsEngineKind(FTableKind) && FTable)
         FTable->Edit();
 }
 
 void TDataBaseSet::Post()
 {
+    ForgetRecordTexts();
     // The data file's Post writes the current record, or appends one when
     // no record has been read from an empty table: never over the header.
     if (FTableKind == TABLE_KIND_OWN) {

@@ -17,6 +17,8 @@ constexpr size_t MAX_FILE_NAME = 128;
 constexpr size_t MAX_FIELD_NAME = 12;
 constexpr size_t MAX_LOOKUP_NAME = 40;
 constexpr size_t MAX_VALUE = 255;
+// Bytes of a run of records read at once while reads are held.
+constexpr size_t HELD_RUN_BYTES = 64 * 1024;
 constexpr size_t TABLE_NAME_AT = 15;
 constexpr size_t MAX_TABLE_NAME = 13;
 // The date every table the system creates carries (year - 1900, month, day).
@@ -165,6 +167,7 @@ void TDataFile::ReadStructure()
 
 void TDataFile::ReleaseStream()
 {
+    DropHeldRecords();
     FStream.reset();
     FreeItems();
     FBuffer.clear();
@@ -298,15 +301,59 @@ void TDataFile::ClearRecord()
 void TDataFile::ReadRecord(int n)
 {
     RequireOpen();
-    n = std::min(n, RecordsInStream());
+    n = std::min(n, RecordsToRead());
     if (n < 1) {
         ClearRecord();
         FCurRec = -1;
         return;
     }
-    FStream->SetPosition(RecordOffset(n));
-    FStream->ReadBuffer(FBuffer.data(), FBuffer.size());
+    if (FHeld) {
+        ReadHeldRecord(n);
+    } else {
+        FStream->SetPosition(RecordOffset(n));
+        FStream->ReadBuffer(FBuffer.data(), FBuffer.size());
+        ++FRecordFileReads;
+    }
     FCurRec = n;
+}
+
+void TDataFile::HoldReads(bool on)
+{
+    FHeld = on;
+    DropHeldRecords();
+}
+
+void TDataFile::DropHeldRecords()
+{
+    FHeldRuns.clear();
+    FHeldCount = -1;
+}
+
+int TDataFile::RecordsToRead()
+{
+    if (!FHeld)
+        return RecordsInStream();
+    if (FHeldCount < 0)
+        FHeldCount = RecordsInStream();
+    return FHeldCount;
+}
+
+void TDataFile::ReadHeldRecord(int n)
+{
+    const size_t length = FBuffer.size();
+    const int perRun = int(std::max<size_t>(1, HELD_RUN_BYTES / std::max<size_t>(1, length)));
+    const int index = (n - 1) / perRun;
+    auto run = FHeldRuns.find(index);
+    if (run == FHeldRuns.end()) {
+        const int first = index * perRun + 1;
+        const int count = std::min(perRun, FHeldCount - first + 1);
+        std::string bytes(size_t(count) * length, '\0');
+        FStream->SetPosition(RecordOffset(first));
+        FStream->ReadBuffer(bytes.data(), bytes.size());
+        ++FRecordFileReads;
+        run = FHeldRuns.emplace(index, std::move(bytes)).first;
+    }
+    std::memcpy(FBuffer.data(), run->second.data() + size_t((n - 1) % perRun) * length, length);
 }
 
 void TDataFile::SeekRecord(int n)
@@ -322,6 +369,7 @@ void TDataFile::SeekRecord(int n)
 void TDataFile::WriteRecord(int n)
 {
     RequireWritable();
+    DropHeldRecords();
     SeekRecord(n);
     FStream->WriteBytes(FBuffer);
 }
@@ -343,6 +391,7 @@ void TDataFile::Post()
 void TDataFile::Append()
 {
     RequireWritable();
+    DropHeldRecords();
     int n = RecordsInStream() + 1;
     FStream->SetPosition(RecordOffset(n));
     ClearRecord();
@@ -451,6 +500,7 @@ void TDataFile::RewriteStructure()
         throw ETableError("Структура таблицы изменилась: " + FFileName, FFileName);
     auto stream = std::make_unique<FileStream>(FFileName, FileMode::OpenReadWrite);
     WriteDbfStructure(*stream, FHeader, descriptors);
+    DropHeldRecords();
     FStream = std::move(stream);
     FInMemory = false;
     FReadOnly = false;

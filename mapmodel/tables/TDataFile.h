@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TDataFile : public TObjList {
@@ -103,6 +104,16 @@ public:
     std::string GetValueByName(const std::string& name) const;
     void SetValueByName(const std::string& name, const std::string& text);
 
+    // Held reads (one map draw): while on, ReadRecord takes records from
+    // runs of consecutive records, each run read from the file once (the
+    // record count too); writes and closing drop what was read. Turning it
+    // off forgets everything, so a record changed afterwards is read anew.
+    void HoldReads(bool on);
+    bool ReadsHeld() const { return FHeld; }
+    // Reads of records from the file (or the memory copy) since the object
+    // was made: one per ReadRecord, one per run while reads are held.
+    long RecordFileReads() const { return FRecordFileReads; }
+
     // Reopens the table when another program changed the file (or it was
     // never opened), then counts the whole records after the header.
     int GetRecordCount();
@@ -126,6 +137,12 @@ private:
     void Activate();
     void OpenFileStream();
     std::vector<DbfDescriptor> Descriptors() const;
+    // ReadRecord's record count: counted once while reads are held.
+    int RecordsToRead();
+    // Puts held record n (1..count) into the buffer, reading its run first
+    // when it is not held yet.
+    void ReadHeldRecord(int n);
+    void DropHeldRecords();
 
     std::string FFileName;
     bool FLongNames = false;
@@ -139,4 +156,9 @@ private:
     bool FActive = false;
     bool FReadOnly = true;
     std::optional<double> FFileDate;
+    bool FHeld = false;
+    int FHeldCount = -1;
+    // Runs of records by their index (record - 1) / records per run.
+    std::unordered_map<int, std::string> FHeldRuns;
+    long FRecordFileReads = 0;
 };

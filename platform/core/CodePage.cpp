@@ -1,5 +1,6 @@
 #include "platform/core/CodePage.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -22,14 +23,38 @@ char32_t ByteToCodePoint(unsigned char b, CodePage cp)
 }
 
 struct ReverseTable {
-    // Sorted pairs would do as well; the pages are small, a flat scan of 128
-    // entries is fast enough for the text sizes of records.
-    int Find(char32_t c, CodePage cp) const
+    // The upper half of a page sorted by code point, searched by halves:
+    // record conditions convert every value they test.
+    struct Entry {
+        char16_t Code;
+        unsigned char Byte;
+    };
+    using Sorted = std::array<Entry, 128>;
+
+    static Sorted Make(CodePage cp)
     {
         const char16_t* t = HighTable(cp);
+        Sorted sorted{};
         for (int i = 0; i < 128; ++i)
-            if (t[i] == c)
-                return 0x80 + i;
+            sorted[size_t(i)] = {t[i], (unsigned char)(0x80 + i)};
+        // Stable: where a page maps two bytes to one code point, the lower
+        // byte is found first, as a scan in byte order finds it.
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.Code < b.Code; });
+        return sorted;
+    }
+
+    int Find(char32_t c, CodePage cp) const
+    {
+        static const Sorted oem = Make(CodePage::Oem);
+        static const Sorted ansi = Make(CodePage::Ansi);
+        const Sorted& sorted = cp == CodePage::Oem ? oem : ansi;
+        if (c != 0 && c <= 0xFFFF) {
+            auto it = std::lower_bound(sorted.begin(), sorted.end(), c,
+                                       [](const Entry& e, char32_t v) { return char32_t(e.Code) < v; });
+            if (it != sorted.end() && char32_t(it->Code) == c)
+                return it->Byte;
+        }
+        const char16_t* t = HighTable(cp);
         if (c >= 0x80 && c < 0x100 && t[c - 0x80] == 0)
             return int(c);
         return -1;

@@ -218,6 +218,26 @@ TEST(TCheckItem, ChainEvaluatesFromTheRight)
     EXPECT_TRUE(chain->Evaluate());
 }
 
+TEST(TCheckItem, OneConditionOverManyValuesInTurn)
+{
+    // More values in turn than the evaluation keeps ready, each trimmed and
+    // upper-cased as the operator asks, and the compare text changed midway.
+    ValueRegistry registry;
+    ValueSet& table = registry.Add("Дома");
+    auto condition = Condition("a", OP_EQUAL, "лес3");
+    struct Wanted {
+        const char* Text;
+        int Match;
+    };
+    for (const Wanted& wanted : {Wanted{"лес3", 3}, Wanted{"ЛЕС17", 17}}) {
+        condition->CompareText = wanted.Text;
+        for (int i = 0; i < 20; ++i) {
+            table.Values = {{"a", " Лес" + std::to_string(i) + " "}};
+            EXPECT_EQ(condition->Evaluate(), i == wanted.Match) << wanted.Text << " " << i;
+        }
+    }
+}
+
 TEST(TCheckItem, DisabledConditionCountsAsFalseAndEndsTheChain)
 {
     ValueRegistry registry;

@@ -11,9 +11,13 @@
 #include "mapmodel/tables/TDBPoleMap.h"
 #include "mapmodel/tables/TDBSetList.h"
 #include "mapmodel/tables/TDataBaseSet.h"
+#include "mapmodel/tables/TDataFile.h"
+#include "mapmodel/tables/TDBPole.h"
 #include "mapmodel/tables/TMapViewSet.h"
 #include "mapmodel/tables/TableFieldValue.h"
 #include "platform/canvas/RecordingCanvas.h"
+#include "platform/db/Table.h"
+#include "platform/db/TableEngines.h"
 #include "platform/files/MemoryStream.h"
 #include "tests/mapmodel/layers/LayerDrawTestSupport.h"
 #include "tests/mapmodel/tables/ThematicTables.h"
@@ -244,6 +248,44 @@ TEST_P(LinkedThematicDraw, RecordNumbersAndLabelsOfShownObjects)
     EXPECT_EQ(texts, (std::vector<std::string>{"1@30", "4@120", "лес@20", "сад@110"}));
     // The set stands where it stood before the labels.
     EXPECT_EQ(Set->GetRecNo(), 4);
+}
+
+TEST_P(LinkedThematicDraw, EachDrawReadsTheRecordsAnew)
+{
+    ASSERT_NE(Set, nullptr);
+    ASSERT_EQ(Centres(Render(*Layer))[1], WHITE);
+    // Record 2 becomes a forest between two draws, written past the set as
+    // another program would: the next draw shows it.
+    TDBPole* kind = Set->FindField("KIND");
+    ASSERT_NE(kind, nullptr);
+    if (GetParam() == TABLE_KIND_OWN) {
+        TDataFile other(Table.FileName);
+        other.Open(false);
+        other.ReadRecord(2);
+        other.SetValueByName(kind->ColumnName, "лес");
+        other.Post();
+    } else {
+        std::unique_ptr<::Table> other = MakeTable(Table.FileName);
+        other->Open();
+        other->GotoRecord(2);
+        other->Edit();
+        other->SetFieldTextByName(kind->ColumnName, "лес");
+        other->Post();
+    }
+    EXPECT_EQ(Centres(Render(*Layer)), (std::vector<uint32_t>{RULE_RED, RULE_RED, WHITE, OTHER_FILL, WHITE, WHITE}));
+    if (GetParam() != TABLE_KIND_OWN)
+        return;
+    // The own-format table is read once per draw (its four records are one
+    // run), whatever number of objects and rules asks for them, and nothing
+    // stays held after the draw.
+    TDataFile* file = Set->DataFile();
+    ASSERT_NE(file, nullptr);
+    for (int draw = 0; draw < 2; ++draw) {
+        long before = file->RecordFileReads();
+        Render(*Layer);
+        EXPECT_EQ(file->RecordFileReads() - before, 1);
+        EXPECT_FALSE(file->ReadsHeld());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TableKinds, LinkedThematicDraw,

@@ -165,6 +165,40 @@ TEST(TDataFile, ReadingPastTheEndReadsTheLastRecord)
     EXPECT_EQ(t.CurRec(), 4);
 }
 
+TEST(TDataFile, HeldReadsTakeEachRunOnceAndSeeWrites)
+{
+    // 16-byte records: 4096 to a run, so 4100 records make two runs.
+    TempDir dir;
+    TDataFile t(MakeStreets(dir, 4100));
+    t.Open(false);
+    t.HoldReads(true);
+    long before = t.RecordFileReads();
+    for (int n : {4100, 1, 2, 4097, 4096, 3, 2}) {
+        t.ReadRecord(n);
+        EXPECT_EQ(t.CurRec(), n);
+        EXPECT_EQ(t.GetValue(0), "Улица " + std::to_string(n));
+    }
+    EXPECT_EQ(t.RecordFileReads() - before, 2);
+    t.ReadRecord(99999);
+    EXPECT_EQ(t.CurRec(), 4100);
+
+    // A write drops what was held: the record is read back as written.
+    t.ReadRecord(2);
+    t.SetValue(0, "Новая");
+    t.Post();
+    t.ReadRecord(3);
+    t.ReadRecord(2);
+    EXPECT_EQ(t.GetValue(0), "Новая");
+    EXPECT_EQ(t.RecordFileReads() - before, 3);
+
+    // Released, every read goes to the file again.
+    t.HoldReads(false);
+    before = t.RecordFileReads();
+    t.ReadRecord(1);
+    t.ReadRecord(1);
+    EXPECT_EQ(t.RecordFileReads() - before, 2);
+}
+
 TEST(TDataFile, ClosedAndReadOnlyTablesRefuse)
 {
     TempDir dir;
