@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -47,6 +48,15 @@ int main()
     for (bool mono : {true, false}) {
         QImage image = MakePicture(size, mono);
         const double mb = (mono ? (size + 7) / 8 * double(size) : 3.0 * size * size) / 1e6;
+        {
+            // Reading ends in a new picture, which tiffcp never holds whole:
+            // the first touch of that much new memory is part of every read
+            // (on some virtual machines the larger part).
+            auto t0 = std::chrono::steady_clock::now();
+            QImage fresh(size, size, image.format());
+            std::memset(fresh.bits(), 0, static_cast<size_t>(fresh.sizeInBytes()));
+            std::printf("%2d-bit new picture memory alone %7.1f MB/s\n", mono ? 1 : 24, mb / Seconds(t0));
+        }
         for (bool lzw : {false, true}) {
             const std::string name = folder + "/vorlan_bench_" + (mono ? "1" : "24") + (lzw ? "_lzw" : "") + ".tif";
             const std::string copy = name + ".copy.tif";
@@ -66,7 +76,7 @@ int main()
             int status = std::system(command.c_str());
             double tiffcp = Seconds(t0);
             std::printf("%2d-bit %-5s write %7.1f MB/s  read %7.1f MB/s  read+write %7.1f MB/s  tiffcp %7.1f MB/s%s  "
-                        "ours/tiffcp speed %.2f\n",
+                        "ours/tiffcp speed %.2f (goal >= 1.00)\n",
                         mono ? 1 : 24, lzw ? "LZW" : "plain", mb / write, mb / read, mb / (read + write), mb / tiffcp,
                         status == 0 ? "" : " (failed)", tiffcp / (read + write));
             std::remove(name.c_str());

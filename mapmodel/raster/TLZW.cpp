@@ -6,31 +6,39 @@
 #include <cstring>
 
 TLZW::TLZW()
-    : FPrefix(MaxCodes), FLast(MaxCodes), FFirst(MaxCodes), FLength(MaxCodes), FHashKey(HashSize), FHashCode(HashSize)
+    : FStart(MaxCodes), FLength(MaxCodes, 1), FHash(HashSize)
 {
-    for (int i = 0; i < 256; ++i) {
-        FPrefix[i] = -1;
-        FLast[i] = static_cast<uint8_t>(i);
-        FFirst[i] = static_cast<uint8_t>(i);
-        FLength[i] = 1;
-    }
 }
 
 size_t TLZW::Decode(const uint8_t* codes, size_t codesLength, uint8_t* dest, size_t destLength)
 {
+    // Every string longer than one byte has already been written to dest
+    // once, where it began: the previous string plus the first byte of the
+    // one after it. A code is decoded by copying those bytes forward.
     size_t bytePos = 0;
-    uint32_t bits = 0;
+    uint64_t bits = 0;
     int bitCount = 0;
     size_t out = 0;
     int width = 9;
     int nextCode = FirstFree;
     int previous = -1;
+    size_t previousAt = 0;
     for (;;) {
-        while (bitCount < width) {
-            if (bytePos >= codesLength)
-                return out;
-            bits = (bits << 8) | codes[bytePos++];
-            bitCount += 8;
+        if (bitCount < width) {
+            if (bytePos + 4 <= codesLength) {
+                bits = (bits << 32) | (static_cast<uint32_t>(codes[bytePos]) << 24) |
+                       (static_cast<uint32_t>(codes[bytePos + 1]) << 16) |
+                       (static_cast<uint32_t>(codes[bytePos + 2]) << 8) | codes[bytePos + 3];
+                bytePos += 4;
+                bitCount += 32;
+            } else {
+                while (bitCount < width) {
+                    if (bytePos >= codesLength)
+                        return out;
+                    bits = (bits << 8) | codes[bytePos++];
+                    bitCount += 8;
+                }
+            }
         }
         bitCount -= width;
         int code = static_cast<int>((bits >> bitCount) & ((1u << width) - 1));
@@ -47,28 +55,34 @@ size_t TLZW::Decode(const uint8_t* codes, size_t codesLength, uint8_t* dest, siz
         if (code == nextCode && nextCode >= MaxCodes)
             break;
         if (previous != -1 && nextCode < MaxCodes) {
-            // The new entry is the previous string plus the first byte of
-            // this one; for the code not yet in the table that is the
-            // previous string's own first byte.
-            uint8_t first = code == nextCode ? FFirst[previous] : FFirst[code];
-            FPrefix[nextCode] = static_cast<int16_t>(previous);
-            FLast[nextCode] = first;
-            FFirst[nextCode] = FFirst[previous];
+            FStart[nextCode] = previousAt;
             FLength[nextCode] = static_cast<uint16_t>(FLength[previous] + 1);
             ++nextCode;
         }
-        // Write the string back to front.
-        size_t length = FLength[code];
-        size_t end = out + length;
-        int c = code;
-        for (size_t i = end; i > out; --i) {
-            if (i - 1 < destLength)
-                dest[i - 1] = FLast[c];
-            c = FPrefix[c];
+        size_t length;
+        if (code < 256) {
+            length = 1;
+            if (out >= destLength)
+                return destLength;
+            dest[out] = static_cast<uint8_t>(code);
+        } else {
+            length = FLength[code];
+            const size_t room = std::min(length, destLength - std::min(out, destLength));
+            const uint8_t* from = dest + FStart[code];
+            uint8_t* to = dest + out;
+            if (room > 32 && FStart[code] + room <= out) {
+                std::memcpy(to, from, room);
+            } else {
+                // Short strings, and the code made just now, whose last byte
+                // is its own first: forward, byte by byte.
+                for (size_t i = 0; i < room; ++i)
+                    to[i] = from[i];
+            }
         }
-        if (end >= destLength)
+        previousAt = out;
+        out += length;
+        if (out >= destLength)
             return destLength;
-        out = end;
         previous = code;
         if (nextCode + 1 >= (1 << width) && width < 12)
             ++width;
@@ -84,67 +98,70 @@ size_t TLZW::EncodedCapacity(size_t count)
     return (codeCount * 12 + 7) / 8;
 }
 
-void TLZW::PutCode(int code)
-{
-    size_t endBit = FBitPos + static_cast<size_t>(FWidth);
-    if ((endBit + 7) / 8 > FOutLength)
-        throw EBlockOverflow("Буфер сжатия TIFF переполнен");
-    // Left-align the code in a 32-bit window over the bytes it touches.
-    uint32_t window = static_cast<uint32_t>(code) << (32 - FWidth - (FBitPos & 7));
-    for (size_t i = FBitPos >> 3; window != 0; ++i, window <<= 8)
-        FOut[i] |= static_cast<uint8_t>(window >> 24);
-    FBitPos = endBit;
-}
-
 void TLZW::ResetEncoder()
 {
-    std::fill(FHashKey.begin(), FHashKey.end(), -1);
+    std::fill(FHash.begin(), FHash.end(), FreeSlot);
     FWidth = 9;
     FNextCode = FirstFree;
 }
 
 size_t TLZW::Encode(const uint8_t* data, size_t count, uint8_t* dest, size_t destLength)
 {
-    if (destLength > 0)
-        std::memset(dest, 0, destLength);
-    FOut = dest;
-    FOutLength = destLength;
-    FBitPos = 0;
+    // Codes gather in a 64-bit word and leave it a whole byte at a time; the
+    // room check per code is the one the byte count of the bits so far needs.
+    uint64_t bits = 0;
+    int bitCount = 0;
+    size_t bitPos = 0;
+    size_t written = 0;
+    auto put = [&](int code) {
+        bitPos += static_cast<size_t>(FWidth);
+        if ((bitPos + 7) / 8 > destLength)
+            throw EBlockOverflow("Буфер сжатия TIFF переполнен");
+        bits = (bits << FWidth) | static_cast<uint64_t>(code);
+        bitCount += FWidth;
+        while (bitCount >= 8) {
+            bitCount -= 8;
+            dest[written++] = static_cast<uint8_t>(bits >> bitCount);
+        }
+    };
     ResetEncoder();
-    PutCode(ClearCode);
+    put(ClearCode);
     if (count > 0) {
-        int current = data[0];
+        uint32_t* const table = FHash.data();
+        uint32_t current = data[0];
         for (size_t i = 1; i < count; ++i) {
-            uint8_t b = data[i];
-            const int32_t key = (current << 8) | b;
-            uint32_t slot = (static_cast<uint32_t>(key) * 2654435761u) >> 19;
-            while (FHashKey[slot] != -1 && FHashKey[slot] != key)
+            const uint32_t b = data[i];
+            const uint32_t key = (current << 8) | b;
+            uint32_t slot = ((b << 5) ^ current) & (HashSize - 1);
+            uint32_t entry = table[slot];
+            while (entry != FreeSlot && (entry >> 12) != key) {
                 slot = (slot + 1) & (HashSize - 1);
-            if (FHashKey[slot] == key) {
-                current = FHashCode[slot];
+                entry = table[slot];
+            }
+            if (entry != FreeSlot) {
+                current = entry & 0xFFF;
                 continue;
             }
-            PutCode(current);
+            put(static_cast<int>(current));
             int code = FNextCode++;
-            FHashKey[slot] = key;
-            FHashCode[slot] = static_cast<int16_t>(code);
+            table[slot] = (key << 12) | static_cast<uint32_t>(code);
             if (code == 4093) {
                 // The table is full for a 12-bit decoder with early change.
-                PutCode(ClearCode);
+                put(ClearCode);
                 ResetEncoder();
             } else if (FNextCode >= (1 << FWidth) && FWidth < 12) {
                 ++FWidth;
             }
             current = b;
         }
-        PutCode(current);
+        put(static_cast<int>(current));
         // The decoder adds an entry for the last code too and may widen
         // before reading the end code.
         if (FNextCode + 1 >= (1 << FWidth) && FWidth < 12)
             ++FWidth;
     }
-    PutCode(EndCode);
-    size_t written = (FBitPos + 7) / 8;
-    FOut = nullptr;
+    put(EndCode);
+    if (bitCount > 0)
+        dest[written++] = static_cast<uint8_t>(bits << (8 - bitCount));
     return written;
 }

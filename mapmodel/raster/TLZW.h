@@ -23,10 +23,11 @@ public:
     // code of at most 12 bits per byte, the clear codes and the end code.
     static size_t EncodedCapacity(size_t count);
 
-    // Encodes count bytes into dest, which must hold destLength bytes; the
-    // area is zero-filled here. Returns the bytes written, the partly filled
-    // last byte included. A dest smaller than EncodedCapacity(count) may be
-    // refused with EBlockOverflow; no byte is ever written past it.
+    // Encodes count bytes into dest, which must hold destLength bytes; bytes
+    // past the ones written keep what they held. Returns the bytes written,
+    // the partly filled last byte included (its unused bits zero). A dest
+    // smaller than EncodedCapacity(count) may be refused with EBlockOverflow;
+    // no byte is ever written past it.
     size_t Encode(const uint8_t* data, size_t count, uint8_t* dest, size_t destLength);
 
 private:
@@ -35,25 +36,20 @@ private:
     static constexpr int FirstFree = 258;
     static constexpr int MaxCodes = 4096;
 
-    void PutCode(int code);
     void ResetEncoder();
 
-    // Decoding table: prefix code, last byte, first byte and length of the
-    // string of each code.
-    std::vector<int16_t> FPrefix;
-    std::vector<uint8_t> FLast;
-    std::vector<uint8_t> FFirst;
+    // Decoding table: where in the destination the string of each code
+    // (258 and up) was first written, and the length of every code's string.
+    std::vector<size_t> FStart;
     std::vector<uint16_t> FLength;
     // Encoding: the codes that extend a prefix code, found by hashing
-    // (prefix, byte); emptied at every clear. At most 3836 codes live in 8192
-    // slots, so probing stays short.
+    // (prefix, byte); emptied at every clear. A slot holds the 20-bit key
+    // (prefix << 8 | byte) above the 12-bit code, so one load finds both.
+    // At most 3836 codes live in 8192 slots, so probing stays short.
     static constexpr uint32_t HashSize = 8192;
-    std::vector<int32_t> FHashKey;
-    std::vector<int16_t> FHashCode;
+    // Prefix 4095 is never a code the encoder extends.
+    static constexpr uint32_t FreeSlot = 0xFFFFFFFFu;
+    std::vector<uint32_t> FHash;
     int FWidth = 9;
     int FNextCode = FirstFree;
-    // Bit writer state.
-    uint8_t* FOut = nullptr;
-    size_t FOutLength = 0;
-    size_t FBitPos = 0;
 };

@@ -11,11 +11,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
 const char* const READ_FAILED = "Picture reading failed!";
+// Bytes of strips gathered before one write call.
+constexpr uint64_t OUTPUT_BYTES = 1 << 20;
 
 // A 16-bit colour-map value as 8 bits, the way the TIFF standard scales them.
 int ColorMapLevel(uint16_t v) { return (v + 128) / 257; }
@@ -43,6 +46,40 @@ bool IsGreyRamp(const QImage& image, int bits)
             return false;
     return true;
 }
+
+// Reads the strips of a file front to back through one buffer, so that
+// strips lying one after the other cost one read call per megabyte, not one
+// per strip. A strip larger than the buffer is read whole.
+class StripWindow {
+public:
+    StripWindow(Stream& stream, uint64_t fileSize) : FStream(stream), FFileSize(fileSize) {}
+
+    // The count bytes at offset, which the caller has checked lie inside
+    // the file.
+    const uint8_t* Bytes(uint64_t offset, uint64_t count)
+    {
+        if (count == 0)
+            return FBuffer.data();
+        if (offset < FStart || offset + count > FStart + FLength) {
+            const uint64_t length = std::min(std::max<uint64_t>(count, WINDOW_BYTES), FFileSize - offset);
+            if (FBuffer.size() < length)
+                FBuffer.resize(static_cast<size_t>(length));
+            FStream.SetPosition(static_cast<int64_t>(offset));
+            FStream.ReadBuffer(FBuffer.data(), static_cast<size_t>(length));
+            FStart = offset;
+            FLength = length;
+        }
+        return FBuffer.data() + (offset - FStart);
+    }
+
+private:
+    static constexpr uint64_t WINDOW_BYTES = 1 << 20;
+    Stream& FStream;
+    const uint64_t FFileSize;
+    std::vector<uint8_t> FBuffer;
+    uint64_t FStart = 0;
+    uint64_t FLength = 0;
+};
 
 }  // namespace
 
@@ -136,32 +173,51 @@ void TTIFFBitMap::LoadFromStream(Stream& stream)
     }
     if (image.isNull())
         throw EReadError("Недостаточно памяти для изображения TIFF");
-    image.fill(0);
+
+    // Strips are decoded straight into the picture's rows; rows that stay
+    // unread, and the padding at the end of every row, are zero.
+    const size_t lineBytes = static_cast<size_t>(image.bytesPerLine());
+    auto clearRows = [&](uint64_t from, uint64_t to) {
+        for (uint64_t y = from; y < to; ++y)
+            std::memset(image.scanLine(static_cast<int>(y)), 0, lineBytes);
+    };
+    const size_t usedBytes = bpp == 4 ? width : bpp == 32 ? 3 * static_cast<size_t>(width) : rowLength;
+    auto setRow = [&](uint64_t y, const uint8_t* src) {
+        uint8_t* dst = image.scanLine(static_cast<int>(y));
+        if (bpp == 1 || bpp == 8 || bpp == 24) {
+            std::memcpy(dst, src, static_cast<size_t>(rowLength));
+        } else if (bpp == 4) {
+            for (uint32_t x = 0; x < width; ++x)
+                dst[x] = (x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4);
+        } else {
+            for (uint32_t x = 0; x < width; ++x)
+                std::memcpy(dst + 3 * x, src + 4 * x, 3);
+        }
+        std::memset(dst + usedBytes, 0, lineBytes - usedBytes);
+    };
 
     uint64_t rowsSet = 0;
+    uint64_t rowsDone = 0;
     if (ifd.Compression == 1 || ifd.Compression == 5) {
         TLZW lzw;
+        StripWindow window(stream, fileSize);
         const uint32_t rowsPerStrip = ifd.RowsPerStrip;
         const uint32_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
         std::vector<uint8_t> strip;
-        std::vector<uint8_t> codes;
         for (uint32_t k = 0; k < strips && k < ifd.StripCount; ++k) {
             const uint32_t firstRow = k * rowsPerStrip;
             const uint32_t rows = std::min(rowsPerStrip, height - firstRow);
-            strip.assign(static_cast<size_t>(rowLength * rows), 0);
             uint64_t rowsRead = 0;
             if (ifd.Compression == 1) {
                 uint64_t available = fileSize - ifd.StripOffsets[k];
                 rowsRead = std::min<uint64_t>(rows, available / rowLength);
-                stream.SetPosition(ifd.StripOffsets[k]);
-                if (rowsRead > 0)
-                    stream.ReadBuffer(strip.data(), static_cast<size_t>(rowsRead * rowLength));
+                const uint8_t* src = window.Bytes(ifd.StripOffsets[k], rowsRead * rowLength);
+                for (uint64_t r = 0; r < rowsRead; ++r)
+                    setRow(firstRow + r, src + r * rowLength);
             } else {
-                codes.resize(ifd.StripByteCounts[k]);
-                stream.SetPosition(ifd.StripOffsets[k]);
-                if (!codes.empty())
-                    stream.ReadBuffer(codes.data(), codes.size());
-                size_t decoded = lzw.Decode(codes.data(), codes.size(), strip.data(), strip.size());
+                strip.resize(static_cast<size_t>(rowLength * rows));
+                const uint8_t* codes = window.Bytes(ifd.StripOffsets[k], ifd.StripByteCounts[k]);
+                size_t decoded = lzw.Decode(codes, ifd.StripByteCounts[k], strip.data(), strip.size());
                 rowsRead = decoded / rowLength;
                 // Horizontal differencing is defined for 8-bit samples only.
                 if (ifd.Predictor && ifd.BitsPerSample == 8) {
@@ -173,25 +229,17 @@ void TTIFFBitMap::LoadFromStream(Stream& stream)
                             p[i + step] = static_cast<uint8_t>(p[i + step] + p[i]);
                     }
                 }
+                for (uint64_t r = 0; r < rowsRead; ++r)
+                    setRow(firstRow + r, strip.data() + r * rowLength);
             }
-            for (uint64_t r = 0; r < rowsRead; ++r) {
-                const uint8_t* src = strip.data() + r * rowLength;
-                uint8_t* dst = image.scanLine(static_cast<int>(firstRow + r));
-                if (bpp == 1 || bpp == 8 || bpp == 24) {
-                    std::memcpy(dst, src, static_cast<size_t>(rowLength));
-                } else if (bpp == 4) {
-                    for (uint32_t x = 0; x < width; ++x)
-                        dst[x] = (x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4);
-                } else {
-                    for (uint32_t x = 0; x < width; ++x)
-                        std::memcpy(dst + 3 * x, src + 4 * x, 3);
-                }
-            }
+            clearRows(firstRow + rowsRead, firstRow + rows);
             rowsSet += rowsRead;
+            rowsDone = firstRow + rows;
         }
         if (ifd.Compression == 5)
             FCompressed = true;
     }
+    clearRows(rowsDone, height);
 
     if (palette)
         image = image.convertToFormat(QImage::Format_RGB888);
@@ -274,46 +322,80 @@ void TTIFFBitMap::SaveToStream(Stream& stream)
         mask1 = qGray(c1) < 128 ? 0xFF : 0;
     }
 
+    auto putRow = [&](uint32_t y, uint8_t* dst) {
+        const uint8_t* src = source.constScanLine(static_cast<int>(y));
+        if (bpp == 1) {
+            for (uint64_t i = 0; i < r; ++i)
+                dst[i] = static_cast<uint8_t>((src[i] & mask1) | (~src[i] & mask0));
+            if (width % 8 != 0)
+                dst[r - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
+        } else if (bpp == 4) {
+            std::memset(dst, 0, static_cast<size_t>(r));
+            for (uint32_t x = 0; x < width; ++x)
+                dst[x >> 1] |= static_cast<uint8_t>((x & 1) ? (src[x] & 0x0F) : ((src[x] & 0x0F) << 4));
+        } else {
+            std::memcpy(dst, src, static_cast<size_t>(r));
+        }
+    };
+    // 8- and 24-bit rows that lie end to end in the picture are a strip as
+    // they stand: the coder reads them in place.
+    const bool rowsAsStored = (bpp == 8 || bpp == 24) && static_cast<uint64_t>(source.bytesPerLine()) == r;
+
+    // Strips follow the directory one after the other. They gather in one
+    // buffer, written out whenever the next strip would not fit: one write
+    // call per megabyte, from memory that stays in use (handing the kernel
+    // the whole picture at once proved slower than copying it through).
+    const uint64_t largestStrip = FCompressed ? TLZW::EncodedCapacity(static_cast<size_t>(s)) + 1 : s;
+    const uint64_t wanted = FCompressed ? TLZW::EncodedCapacity(static_cast<size_t>(total)) + ifd.StripCount : total;
+    const size_t bufferSize = static_cast<size_t>(std::max(std::min(OUTPUT_BYTES, wanted), largestStrip));
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[bufferSize]);
+    size_t used = 0;
+    auto room = [&](size_t count) -> uint8_t* {
+        if (used + count > bufferSize) {
+            stream.WriteBuffer(buffer.get(), used);
+            used = 0;
+        }
+        return buffer.get() + used;
+    };
+
     TLZW lzw;
     std::vector<uint8_t> strip;
-    std::vector<uint8_t> codes;
     uint64_t position = ifd.HeaderSize();
+    stream.SetPosition(base + static_cast<int64_t>(position));
     for (uint32_t k = 0; k < ifd.StripCount; ++k) {
         const uint32_t firstRow = k * ifd.RowsPerStrip;
         const uint32_t rows = std::min(ifd.RowsPerStrip, height - firstRow);
-        strip.assign(static_cast<size_t>(r * rows), 0);
-        for (uint32_t y = 0; y < rows; ++y) {
-            const uint8_t* src = source.constScanLine(static_cast<int>(firstRow + y));
-            uint8_t* dst = strip.data() + y * r;
-            if (bpp == 1) {
-                for (uint64_t i = 0; i < r; ++i)
-                    dst[i] = static_cast<uint8_t>((src[i] & mask1) | (~src[i] & mask0));
-                if (width % 8 != 0)
-                    dst[r - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
-            } else if (bpp == 4) {
-                for (uint32_t x = 0; x < width; ++x)
-                    dst[x >> 1] |= static_cast<uint8_t>((x & 1) ? (src[x] & 0x0F) : ((src[x] & 0x0F) << 4));
-            } else {
-                std::memcpy(dst, src, static_cast<size_t>(r));
-            }
-        }
-        stream.SetPosition(base + static_cast<int64_t>(position));
+        const size_t stripBytes = static_cast<size_t>(r * rows);
         if (FCompressed) {
-            codes.resize(TLZW::EncodedCapacity(strip.size()) + 1);
-            size_t n = lzw.Encode(strip.data(), strip.size(), codes.data(), codes.size());
+            const uint8_t* data = nullptr;
+            if (rowsAsStored) {
+                data = source.constScanLine(static_cast<int>(firstRow));
+            } else {
+                strip.resize(stripBytes);
+                for (uint32_t y = 0; y < rows; ++y)
+                    putRow(firstRow + y, strip.data() + y * r);
+                data = strip.data();
+            }
+            const size_t capacity = TLZW::EncodedCapacity(stripBytes) + 1;
+            uint8_t* codes = room(capacity);
+            size_t n = lzw.Encode(data, stripBytes, codes, capacity);
             // Strips start at even offsets: a pad byte follows an odd end.
             if (n % 2 != 0)
                 codes[n] = 0;
             size_t padded = n + n % 2;
-            stream.WriteBuffer(codes.data(), padded);
+            used += padded;
             ifd.StripOffsets[k] = static_cast<uint32_t>(position);
             ifd.StripByteCounts[k] = static_cast<uint32_t>(n);
             position += padded;
         } else {
-            stream.WriteBuffer(strip.data(), strip.size());
-            position += strip.size();
+            uint8_t* dst = room(stripBytes);
+            for (uint32_t y = 0; y < rows; ++y)
+                putRow(firstRow + y, dst + y * r);
+            used += stripBytes;
+            position += stripBytes;
         }
     }
+    stream.WriteBuffer(buffer.get(), used);
     if (FCompressed) {
         ifd.Write(stream, base);
         stream.SetPosition(base + static_cast<int64_t>(position));

@@ -125,8 +125,15 @@ TEST(TLZW, RoundTripsTableOfInputs)
 {
     TLZW lzw;
     for (const Case& c : Cases()) {
-        Bytes codes(TLZW::EncodedCapacity(c.Data.size()));
+        // The coder writes its bytes whole: what it leaves past them, and the
+        // unused bits of its last byte, do not depend on what dest held.
+        const size_t capacity = TLZW::EncodedCapacity(c.Data.size());
+        Bytes codes(capacity);
         codes.resize(lzw.Encode(c.Data.data(), c.Data.size(), codes.data(), codes.size()));
+        Bytes dirty(capacity + 4, 0xEE);
+        size_t n = lzw.Encode(c.Data.data(), c.Data.size(), dirty.data(), capacity);
+        EXPECT_EQ(Bytes(dirty.begin(), dirty.begin() + n), codes) << c.Name;
+        EXPECT_EQ(Bytes(dirty.begin() + n, dirty.end()), Bytes(capacity + 4 - n, 0xEE)) << c.Name;
         Bytes out(c.Data.size());
         EXPECT_EQ(lzw.Decode(codes.data(), codes.size(), out.data(), out.size()), c.Data.size()) << c.Name;
         EXPECT_EQ(out, c.Data) << c.Name;
@@ -160,6 +167,19 @@ TEST(TLZW, DecoderStopsAtBufferEndAndAtImpossibleCode)
     Bytes small(100, 0xEE);
     EXPECT_EQ(lzw.Decode(codes.data(), codes.size(), small.data(), small.size()), 100u);
     EXPECT_EQ(small, Bytes(data.begin(), data.begin() + 100));
+
+    // A run decodes to long strings and to codes used as soon as they are
+    // made; a dest ending inside either gets its first bytes and nothing past.
+    Bytes run(1000, 0x55);
+    run[500] = 0x56;
+    codes.assign(TLZW::EncodedCapacity(run.size()), 0);
+    codes.resize(lzw.Encode(run.data(), run.size(), codes.data(), codes.size()));
+    for (size_t length : {1u, 2u, 40u, 499u, 501u, 999u}) {
+        Bytes out(length + 8, 0xEE);
+        EXPECT_EQ(lzw.Decode(codes.data(), codes.size(), out.data(), length), length) << length;
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + length), Bytes(run.begin(), run.begin() + length)) << length;
+        EXPECT_EQ(Bytes(out.begin() + length, out.end()), Bytes(8, 0xEE)) << length;
+    }
 
     // Clear, 'A', then code 300 while the next free code is 258.
     Bytes bad = Hex("80 10 65 80");

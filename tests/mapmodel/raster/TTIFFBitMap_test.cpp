@@ -4,6 +4,7 @@
 
 #include "mapmodel/raster/PictureLoaders.h"
 #include "mapmodel/raster/TIFD.h"
+#include "mapmodel/raster/TLZW.h"
 #include "mapmodel/raster/TTIFFBitMap.h"
 #include "platform/core/Beep.h"
 #include "platform/core/Exception.h"
@@ -196,6 +197,60 @@ TEST(TTIFFBitMap, UnknownCompressionKeepsSizeAndReportsFailure)
     EXPECT_EQ(picture.Image().pixel(3, 1), qRgb(0, 0, 0));
     ASSERT_EQ(ui.Messages.size(), 1u);
     EXPECT_EQ(ui.Messages[0].Text, "Picture reading failed!");
+}
+
+// Strips may lie anywhere in the file and in any order; a strip cut by the
+// end of the file leaves its row black, and the unused bytes that end every
+// row of the picture are zero.
+TEST(TTIFFBitMap, StripsAreReadWhereverTheyLie)
+{
+    const std::string rows[] = {HexBytes("01 02 03 04 05"), HexBytes("11 12 13 14 15"), HexBytes("21 22 23 24 25")};
+    for (uint32_t compression : {1u, 5u}) {
+        RecordingUi ui;
+        TiffBuilder b;
+        uint32_t at[4];
+        uint32_t size[4];
+        for (int k = 2; k >= 0; --k) {
+            std::string bytes = rows[k];
+            if (compression == 5) {
+                TLZW lzw;
+                std::vector<uint8_t> codes(TLZW::EncodedCapacity(bytes.size()));
+                codes.resize(lzw.Encode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), codes.data(),
+                                        codes.size()));
+                bytes.assign(codes.begin(), codes.end());
+            }
+            at[k] = b.Blob(bytes);
+            size[k] = static_cast<uint32_t>(bytes.size());
+        }
+        // Two arrays of 16 bytes, then 9 entries: the last strip is the
+        // file's last two bytes.
+        const uint32_t fileSize = b.Blob("") + 32 + 2 + 12 * 9 + 4;
+        at[3] = fileSize - 2;
+        size[3] = 2;
+        std::string offsets;
+        std::string counts;
+        for (int k = 0; k < 4; ++k) {
+            Put32(offsets, at[k]);
+            Put32(counts, size[k]);
+        }
+        uint32_t offsetsAt = b.Blob(offsets);
+        uint32_t countsAt = b.Blob(counts);
+        b.Short(256, 5).Short(257, 4).Short(258, 8).Short(259, compression).Short(262, 1);
+        b.Tag(273, 4, 4, offsetsAt).Short(277, 1).Short(278, 1).Tag(279, 4, 4, countsAt);
+        const std::string file = b.Build();
+        ASSERT_EQ(file.size(), fileSize);
+
+        TTIFFBitMap picture = Load(file);
+        const QImage& image = picture.Image();
+        ASSERT_EQ(image.bytesPerLine(), 8);
+        for (int y = 0; y < 4; ++y) {
+            std::string expected = y < 3 ? rows[y] + std::string(3, '\0') : std::string(8, '\0');
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.constScanLine(y)), 8), expected)
+                << compression << " row " << y;
+        }
+        ASSERT_EQ(ui.Messages.size(), 1u) << compression;
+        EXPECT_EQ(ui.Messages[0].Text, "Picture reading failed!");
+    }
 }
 
 TEST(TTIFFBitMap, DamagedDirectoriesRaiseClearErrors)
@@ -608,6 +663,34 @@ TEST(TTIFFBitMapCrossCheck, ToolsReadWhatWeWrite)
             std::string plain = name + ".plain.tif";
             ASSERT_TRUE(RunTool("tiffcp -c none '" + name + "' '" + plain + "'")) << name;
             EXPECT_TRUE(OurRgb(plain) == RgbBytes(k.Image)) << name;
+        }
+}
+
+// Pictures of more than a megabyte: the writer's buffer goes out several
+// times and the reader's window moves along the file. libtiff copies every
+// strip of them.
+TEST(TTIFFBitMapCrossCheck, ToolsReadLargePictures)
+{
+    TempDir dir;
+    QImage mono(4001, 2300, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    std::mt19937 gen(3);
+    for (int y = 0; y < mono.height(); ++y)
+        for (int i = 0; i < mono.bytesPerLine(); ++i)
+            mono.scanLine(y)[i] = static_cast<uchar>(y % 50 < 40 ? gen() : 0xF0);
+    const QImage rgb = Pattern(700, 600, true);
+    for (const QImage& image : {mono, rgb})
+        for (bool compressed : {false, true}) {
+            const std::string name = dir.File("big" + std::to_string(image.depth()) + (compressed ? "_lzw.tif" : ".tif"));
+            TTIFFBitMap picture;
+            picture.SetImage(image);
+            picture.SetCompressed(compressed);
+            ASSERT_TRUE(picture.SaveToFile(name));
+            ASSERT_GT(std::filesystem::file_size(name), 1u << 20) << name;
+            EXPECT_TRUE(OurRgb(name) == RgbBytes(image)) << name;
+            const std::string copy = name + ".copy.tif";
+            ASSERT_TRUE(RunTool("tiffcp -c none '" + name + "' '" + copy + "'")) << name;
+            EXPECT_TRUE(OurRgb(copy) == RgbBytes(image)) << name;
         }
 }
 
