@@ -12,7 +12,8 @@ TBlockList::~TBlockList() = default;
 
 void TBlockList::OpenFile(const std::string& fileName, bool readOnly)
 {
-    FFile = std::make_unique<FileStream>(fileName, readOnly ? FileMode::OpenRead : FileMode::OpenReadWrite);
+    FileMode mode = readOnly ? FileMode::OpenRead : FileMode::OpenReadWrite;
+    FFile = FOpener ? FOpener(fileName, mode) : std::make_unique<FileStream>(fileName, mode);
     FFileName = fileName;
 }
 
@@ -78,6 +79,11 @@ void TBlockList::ReadBlock(BlockRecord& record, int32_t b)
     if (!FFile)
         throw EReadLayer(LayerReadCode::DataFileClosed, FFileName, int64_t(b) * BLOCK_SIZE);
     int64_t offset = int64_t(b) * BLOCK_SIZE;
+    if (FStandIn && b == FStandInNumber) {
+        record.Words = FStandIn->Words;
+        record.Number = b;
+        return;
+    }
     size_t got = 0;
     if (offset < FFile->Size()) {
         FFile->Seek(offset, SeekOrigin::Begin);
@@ -96,6 +102,23 @@ void TBlockList::WriteBlockRecord(const BlockRecord& record)
         throw EReadLayer(LayerReadCode::DataFileClosed, FFileName, offset);
     FFile->Seek(offset, SeekOrigin::Begin);
     FFile->WriteBuffer(record.Bytes(), BLOCK_SIZE);
+}
+
+void TBlockList::WriteWords(int32_t b, int32_t first, std::span<const int32_t> words)
+{
+    int64_t offset = int64_t(b) * BLOCK_SIZE + int64_t(first) * 4;
+    if (!FFile)
+        throw EReadLayer(LayerReadCode::DataFileClosed, FFileName, offset);
+    if (first < 0 || int64_t(first) + int64_t(words.size()) > BLOCK_WORDS)
+        throw EReadLayer(LayerReadCode::WritePastBlock, FFileName, offset);
+    FFile->Seek(offset, SeekOrigin::Begin);
+    FFile->WriteBuffer(words.data(), words.size() * 4);
+}
+
+void TBlockList::SetStandIn(int32_t b, std::unique_ptr<BlockRecord> image)
+{
+    FStandInNumber = image ? b : -1;
+    FStandIn = std::move(image);
 }
 
 void TBlockList::WriteBlock(int32_t b)

@@ -12,7 +12,9 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 static_assert(std::endian::native == std::endian::little, "blocks are held as little-endian words");
@@ -29,7 +31,12 @@ struct BlockRecord {
     const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(Words.data()); }
 };
 
-class FileStream;
+class Stream;
+enum class FileMode;
+
+// Opens a file of the store; the store's files go through it so that tests
+// can put a failing stream in their place.
+using StoreFileOpener = std::function<std::unique_ptr<Stream>(const std::string& name, FileMode mode)>;
 
 class TBlockList : public TRecList<BlockRecord> {
 public:
@@ -42,6 +49,8 @@ public:
     // Read-only access for a read-only store, else read-write; the file is
     // shared with other programs without restriction.
     void OpenFile(const std::string& fileName, bool readOnly);
+    // The opener OpenFile uses (a plain file stream when none is set).
+    void SetOpener(StoreFileOpener opener) { FOpener = std::move(opener); }
     void CloseFile();
     bool FileOpen() const { return FFile != nullptr; }
     const std::string& FileName() const { return FFileName; }
@@ -62,6 +71,14 @@ public:
     void WriteBlock(int32_t b);
     // Writes a record at its own block number.
     void WriteBlockRecord(const BlockRecord& record);
+    // Writes `words` at word `first` of block b, in one write.
+    void WriteWords(int32_t b, int32_t first, std::span<const int32_t> words);
+    // While set, block b reads as `image` whatever the file holds (the old
+    // block of a split the store has still to finish); none clears it.
+    void SetStandIn(int32_t b, std::unique_ptr<BlockRecord> image);
+    void ClearStandIn() { SetStandIn(-1, nullptr); }
+    // Drops every cached block (nothing is written).
+    void DropCached() { FItems.clear(); }
     // Puts `record` into the cache in place of `old`, taking over its
     // cursor, number and usage counter; returns `old`, no longer cached.
     std::unique_ptr<BlockRecord> Replace(BlockRecord* old, std::unique_ptr<BlockRecord> record);
@@ -71,6 +88,9 @@ public:
 
 private:
     int FMaximum;
-    std::unique_ptr<FileStream> FFile;
+    StoreFileOpener FOpener;
+    std::unique_ptr<Stream> FFile;
+    int32_t FStandInNumber = -1;
+    std::unique_ptr<BlockRecord> FStandIn;
     std::string FFileName;
 };

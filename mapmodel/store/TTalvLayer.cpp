@@ -5,6 +5,7 @@
 #include "mapmodel/store/ESaveLayer.h"
 #include "platform/core/CodePage.h"
 #include "platform/files/FileStream.h"
+#include "platform/files/MemoryStream.h"
 #include "platform/files/Path.h"
 
 #include <algorithm>
@@ -37,15 +38,16 @@ void TTalvLayer::CreateFiles(const std::string& name, uint16_t kind)
     FItems.clear();
     Add(NewRecord());
     {
-        FileStream directory(DirectoryFileName(), FileMode::Create);
-        WriteDirectory(directory);
+        auto directory = OpenStoreFile(DirectoryFileName(), FileMode::Create);
+        WriteDirectory(*directory);
     }
     {
-        FileStream data(DataFileName(), FileMode::Create);
+        auto data = OpenStoreFile(DataFileName(), FileMode::Create);
         std::vector<uint8_t> zeros(BLOCK_SIZE, 0);
-        data.WriteBuffer(zeros.data(), zeros.size());
+        data->WriteBuffer(zeros.data(), zeros.size());
     }
     FCache = std::make_unique<TBlockList>(3);
+    FCache->SetOpener([this](const std::string& file, FileMode mode) { return OpenStoreFile(file, mode); });
     FReadOnly = false;
     FOpen = true;
 }
@@ -70,18 +72,32 @@ void TTalvLayer::Open(const std::string& name)
     Close();
     FReadOnly = true;
     std::string directoryName = ChangeExtension(name, ".&qz");
-    std::unique_ptr<FileStream> directory;
+    std::unique_ptr<Stream> directory;
     try {
-        directory = std::make_unique<FileStream>(directoryName, FileMode::OpenReadWrite);
+        directory = OpenStoreFile(directoryName, FileMode::OpenReadWrite);
         FReadOnly = false;
     } catch (const EFOpenError&) {
-        directory = std::make_unique<FileStream>(directoryName, FileMode::OpenRead);
+        directory = OpenStoreFile(directoryName, FileMode::OpenRead);
     }
     ReadDirectory(*directory);
     directory.reset();
     FCache = std::make_unique<TBlockList>(CacheBlocksFor(Switches().ChasheData, Count()));
+    FCache->SetOpener([this](const std::string& file, FileMode mode) { return OpenStoreFile(file, mode); });
     FFileName = AnsiSameText(ExtensionPart(name), ".&qz") ? ChangeExtension(name, ".q&z") : name;
     FOpen = true;
+    DetectUnfinishedSplit();
+    if (SplitPending() && !FReadOnly) {
+        try {
+            FinishPendingSplit();
+        } catch (const Exception&) {
+            // Read through the staged image; the next write tries again.
+        }
+    }
+}
+
+std::unique_ptr<Stream> TTalvLayer::OpenStoreFile(const std::string& name, FileMode mode)
+{
+    return std::make_unique<FileStream>(name, mode);
 }
 
 void TTalvLayer::Close()
@@ -93,6 +109,8 @@ void TTalvLayer::Close()
     FDataOpen = false;
     FItems.clear();
     FOpen = false;
+    FPendingSplit = -1;
+    FPendingImage.reset();
 }
 
 void TTalvLayer::ReadDirectory(Stream& stream)
@@ -117,30 +135,155 @@ void TTalvLayer::ReadDirectory(Stream& stream)
     FModified = false;
 }
 
+namespace {
+
+void PutEntry(Stream& stream, const DirectoryEntry& entry)
+{
+    stream.WriteI32(entry.KeyLow);
+    stream.WriteI32(entry.KeyHigh);
+    stream.WriteI32(entry.XMin);
+    stream.WriteI32(entry.XMax);
+    stream.WriteI32(0); // reserved
+}
+
+} // namespace
+
 void TTalvLayer::WriteDirectory(Stream& stream)
 {
-    std::vector<uint8_t> bytes(2 + FItems.size() * DIRECTORY_ENTRY_BYTES);
-    bytes[0] = uint8_t(FKind);
-    bytes[1] = uint8_t(FKind >> 8);
-    // Every add rewrites the directory: entries go out as they lie in memory
-    // (five little-endian words, the reserved one written as 0).
-    static_assert(sizeof(DirectoryEntry) == DIRECTORY_ENTRY_BYTES);
-    uint8_t* p = bytes.data() + 2;
-    for (const auto& entry : FItems) {
-        std::memcpy(p, entry.get(), DIRECTORY_ENTRY_BYTES);
-        std::memset(p + 16, 0, 4);
-        p += DIRECTORY_ENTRY_BYTES;
-    }
+    // Gathered in memory and written in one call: every add rewrites it.
+    MemoryStream bytes;
+    bytes.WriteU16(FKind);
+    for (const auto& entry : FItems)
+        PutEntry(bytes, *entry);
     stream.Seek(0, SeekOrigin::Begin);
-    stream.WriteBuffer(bytes.data(), bytes.size());
+    bytes.SaveToStream(stream);
     FModified = false;
 }
 
 void TTalvLayer::RewriteDirectory()
 {
     // In place: the directory only grows, so the old bytes are all covered.
-    FileStream directory(DirectoryFileName(), FileMode::OpenWrite);
-    WriteDirectory(directory);
+    auto directory = OpenStoreFile(DirectoryFileName(), FileMode::OpenWrite);
+    WriteDirectory(*directory);
+}
+
+void TTalvLayer::WriteDirectoryEntry(int i)
+{
+    MemoryStream bytes;
+    PutEntry(bytes, *FItems[size_t(i)]);
+    auto directory = OpenStoreFile(DirectoryFileName(), FileMode::OpenWrite);
+    directory->Seek(2 + int64_t(i) * DIRECTORY_ENTRY_BYTES, SeekOrigin::Begin);
+    bytes.SaveToStream(*directory);
+}
+
+int32_t TTalvLayer::StageCheck(int32_t entry, const BlockRecord& image, int32_t words)
+{
+    // FNV-1a over the block number and the image, from a basis of our own:
+    // leftover bytes after the records of a block pass it only by chance.
+    uint32_t h = 0x9E3779B1u;
+    auto mix = [&h](uint32_t word) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (word >> (8 * i)) & 0xFFu;
+            h *= 16777619u;
+        }
+    };
+    mix(uint32_t(entry));
+    mix(uint32_t(words));
+    for (int32_t i = 0; i < words; ++i)
+        mix(uint32_t(image.Words[size_t(i)]));
+    return int32_t(h);
+}
+
+DirectoryEntry TTalvLayer::NarrowedEntry(int entry, int32_t splitKey, const BlockRecord& block) const
+{
+    DirectoryEntry e{splitKey, FItems[size_t(entry)]->KeyHigh, KEY_HIGH, KEY_LOW, 0};
+    int32_t cursor = 1;
+    for (int32_t i = 0; i < block.Words[0]; ++i) {
+        int32_t xMin, xMax;
+        RecordXRange(block, cursor, xMin, xMax);
+        e.XMin = std::min(e.XMin, xMin);
+        e.XMax = std::max(e.XMax, xMax);
+        cursor += RecordWordsAt(block, cursor);
+    }
+    return e;
+}
+
+void TTalvLayer::DetectUnfinishedSplit()
+{
+    FPendingSplit = -1;
+    FPendingImage.reset();
+    if (FCache)
+        FCache->ClearStandIn();
+    // A split appends its entry last, and an unfinished one is finished
+    // before anything else is written: only the last block can stage one.
+    int g = Count() - 1;
+    if (g < 1 || !FCache)
+        return;
+    try {
+        DataOpenGuard guard(*this);
+        BlockRecord last;
+        FCache->ReadBlock(last, g);
+        int32_t at = GetUsedWords(last);
+        if (at + 3 > BLOCK_WORDS)
+            return;
+        int32_t entry = last.Words[size_t(at)];
+        if (entry < 0 || entry >= g)
+            return;
+        auto image = std::make_unique<BlockRecord>();
+        int32_t room = BLOCK_WORDS - (at + 2);
+        std::copy_n(last.Words.begin() + at + 2, room, image->Words.begin());
+        int32_t words = GetUsedWords(*image);
+        if (words > room || last.Words[size_t(at + 1)] != StageCheck(entry, *image, words))
+            return;
+        std::fill(image->Words.begin() + words, image->Words.end(), 0);
+        *FItems[size_t(entry)] = NarrowedEntry(entry, FItems[size_t(g)]->KeyHigh, *image);
+        FPendingSplit = entry;
+        FPendingStageAt = at;
+        FPendingStageWords = 2 + words;
+        FCache->DropCached();
+        FCurrent = nullptr;
+        FCurrentNumber = -1;
+        FCache->SetStandIn(entry, std::make_unique<BlockRecord>(*image));
+        FPendingImage = std::move(image);
+    } catch (const Exception&) {
+        // An unreadable last block stages nothing; reading it will say so.
+    }
+}
+
+void TTalvLayer::FinishPendingSplit()
+{
+    if (FPendingSplit < 0)
+        return;
+    DataOpenGuard guard(*this);
+    FPendingImage->Number = FPendingSplit;
+    FCache->WriteBlockRecord(*FPendingImage);
+    WriteDirectoryEntry(FPendingSplit);
+    // The staged image goes last (zeros never pass the check).
+    std::vector<int32_t> cleared(size_t(FPendingStageWords), 0);
+    int32_t g = Count() - 1;
+    FCache->WriteWords(g, FPendingStageAt, cleared);
+    if (BlockRecord* cached = FCache->FindBlock(g))
+        std::copy(cleared.begin(), cleared.end(), cached->Words.begin() + FPendingStageAt);
+    FCache->ClearStandIn();
+    FPendingSplit = -1;
+    FPendingImage.reset();
+}
+
+void TTalvLayer::ReloadAfterFailure() noexcept
+{
+    try {
+        FCurrent = nullptr;
+        FCurrentNumber = -1;
+        FCurrentCount = 0;
+        if (FCache)
+            FCache->DropCached();
+        auto directory = OpenStoreFile(DirectoryFileName(), FileMode::OpenRead);
+        ReadDirectory(*directory);
+        directory.reset();
+        DetectUnfinishedSplit();
+    } catch (...) {
+        Close();
+    }
 }
 
 const DirectoryEntry* TTalvLayer::GetBlockEntry(int i) const
@@ -186,10 +329,11 @@ int TTalvLayer::CacheSize() const
     return FCache ? FCache->Maximum() : 0;
 }
 
-void TTalvLayer::RequireWritable() const
+void TTalvLayer::RequireWritable()
 {
     if (FReadOnly || !FOpen)
         throw ESaveLayer(MSG_LAYER_READ_ONLY);
+    FinishPendingSplit();
 }
 
 void TTalvLayer::RequireCurrent() const

@@ -18,6 +18,15 @@
 // The data file is opened and closed around each operation unless a caller
 // holds it open with SetDataOpen(true); every operation restores the state
 // it found.
+//
+// Both files are updated in place, in an order that keeps them readable and
+// holding every object reported stored whenever the process is stopped: a
+// record's words go before the count that takes them in; a split writes the
+// new block (and, after its records, the old block's new image with a check
+// word) and its directory entry before it cuts the old block, and clears the
+// staged image last. A split found unfinished when the store opens is
+// finished then (or at the next write, or read through the staged image
+// while the store cannot be written), so no record is read twice.
 
 #include "foundation/geometry/TDblPoint.h"
 #include "foundation/persistence/TRecList.h"
@@ -32,6 +41,7 @@
 
 class Stream;
 class TFindPolyData;
+enum class FileMode;
 
 // One directory entry (20 bytes in the file).
 struct DirectoryEntry {
@@ -89,8 +99,11 @@ public:
 
     // Kind word, then the entries; a short last entry is ignored.
     void ReadDirectory(Stream& stream);
-    // From the start of the stream; the directory never shrinks.
+    // From the start of the stream, field by field; the directory never
+    // shrinks.
     void WriteDirectory(Stream& stream);
+    // True while a split found unfinished waits to be finished.
+    bool SplitPending() const { return FPendingSplit >= 0; }
     // None when closed or out of range.
     const DirectoryEntry* GetBlockEntry(int i) const;
     // Least smallest X / greatest largest X over all entries, map units;
@@ -203,6 +216,10 @@ public:
     void ImportExchangeFile(const std::string& fileName, const std::string& layerCaption);
     void ExportExchangeFile(const std::string& fileName, const std::string& layerCaption);
 
+protected:
+    // Every file of the store is opened here.
+    virtual std::unique_ptr<Stream> OpenStoreFile(const std::string& name, FileMode mode);
+
 private:
     // Opens the data file for one operation and puts back the state it found.
     class DataOpenGuard {
@@ -224,7 +241,8 @@ private:
         bool FWasOpen;
     };
 
-    void RequireWritable() const;
+    // Also finishes a split found unfinished before anything else is written.
+    void RequireWritable();
     void RequireCurrent() const;
     [[noreturn]] void ReadFault(LayerReadCode code, int32_t word) const;
     int64_t OffsetOf(int32_t word) const;
@@ -234,6 +252,20 @@ private:
     void WriteCurrentIfThrough();
     void WriteCurrent();
     void RewriteDirectory();
+    void WriteDirectoryEntry(int i);
+    // The staged image of an unfinished split at the end of the last block,
+    // taken as the old block's content until the split is finished.
+    void DetectUnfinishedSplit();
+    void FinishPendingSplit();
+    // After a failed write: the directory and blocks again as the files hold
+    // them (closes the store when even that fails).
+    void ReloadAfterFailure() noexcept;
+    // The entry of block `entry` after its split: from the split key on, its
+    // X range that of the records of `block`.
+    DirectoryEntry NarrowedEntry(int entry, int32_t splitKey, const BlockRecord& block) const;
+    // The check word of a staged image of block `entry` (its first `words`
+    // words).
+    static int32_t StageCheck(int32_t entry, const BlockRecord& image, int32_t words);
     // A text or note record into the work block: the header (sizes and
     // offsets by kind) with its size and length words set, then the text.
     void PutTextRecord(const TAMObject& object, int32_t headerWords, int sizeOffset, int lengthOffset);
@@ -246,6 +278,7 @@ private:
     int AppendEmptyEntry(const DirectoryEntry& entry);
     int PlaceRecord(const TAMObject& object, int32_t size);
     void StoreOne(TAMObject& object);
+    void StoreRecord(TAMObject& object);
     void WriteRecordAtCursor(TAMObject& object);
 
     uint16_t FKind = 0;
@@ -266,4 +299,10 @@ private:
     SearchState FSearch;
     bool FImportPointsAsSigns = false;
     int32_t FImportSignNumber = -1;
+    // An unfinished split: the old block, its staged image, and where that
+    // image stands in the last block (first word, words).
+    int32_t FPendingSplit = -1;
+    std::unique_ptr<BlockRecord> FPendingImage;
+    int32_t FPendingStageAt = 0;
+    int32_t FPendingStageWords = 0;
 };

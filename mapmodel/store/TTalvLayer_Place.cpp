@@ -222,19 +222,45 @@ int TTalvLayer::SplitBlock(int entry, int32_t newKey)
         ++target.Words[0];
     }
 
+    // On disk, in an order that a stop at any write survives: the new block
+    // with the records that move; its directory entry; the old block cut to
+    // the records that stay; the old entry narrowed. After the new block's
+    // records the old block's new image is staged with a check word, so that
+    // a cut old block can be finished from it (see DetectUnfinishedSplit);
+    // it is zeroed last, which leaves both blocks as a plain split writes
+    // them.
+    int g = Count();
+    upper->Number = entry;
+    lower->Number = g;
+    BlockRecord staged = *lower;
+    bool staging = int64_t(lowerAt) + 2 + upperAt <= BLOCK_WORDS;
+    if (staging) {
+        staged.Words[size_t(lowerAt)] = entry;
+        staged.Words[size_t(lowerAt + 1)] = StageCheck(entry, *upper, upperAt);
+        std::copy_n(upper->Words.begin(), upperAt, staged.Words.begin() + lowerAt + 2);
+    }
+    try {
+        FCache->WriteBlockRecord(staged);
+        Add(std::make_unique<DirectoryEntry>(lowerEntry));
+        WriteDirectoryEntry(g);
+        FCache->WriteBlockRecord(*upper);
+        *FItems[size_t(entry)] = upperEntry;
+        WriteDirectoryEntry(entry);
+        if (staging) {
+            std::vector<int32_t> cleared(size_t(upperAt) + 2, 0);
+            FCache->WriteWords(g, lowerAt, cleared);
+        }
+    } catch (...) {
+        ReloadAfterFailure();
+        throw;
+    }
+
     BlockRecord* upperRecord = upper.get();
     FCache->Replace(FCurrent, std::move(upper));
     FCurrent = upperRecord;
     FCurrentNumber = entry;
     FCurrentCount = upperRecord->Words[0];
     FCurrent->Cursor = 1;
-    FCache->WriteBlockRecord(*upperRecord);
-    *FItems[size_t(entry)] = upperEntry;
-
-    int g = Add(std::make_unique<DirectoryEntry>(lowerEntry));
-    lower->Number = g;
-    FCache->WriteBlockRecord(*lower);
-    RewriteDirectory();
     FCache->GetBlock(g);
     return g;
 }
@@ -311,7 +337,7 @@ void TTalvLayer::WriteRecordAtCursor(TAMObject& object)
     }
 }
 
-void TTalvLayer::StoreOne(TAMObject& object)
+void TTalvLayer::StoreRecord(TAMObject& object)
 {
     if (FKind == STORE_OUTLINE) {
         if (object.GetCardKept())
@@ -333,6 +359,11 @@ void TTalvLayer::StoreOne(TAMObject& object)
     int32_t start = GetUsedWords(*FCurrent);
     FCurrent->Cursor = start;
     WriteRecordAtCursor(object);
+    int32_t end = std::max(FCurrent->Cursor, start + RecordWordsAt(*FCurrent, start));
+    // The record's words first, past the records the count takes in; then
+    // the block with the raised count, as a write of its own. Cut anywhere,
+    // the block holds its records with the old count or the new one.
+    FCache->WriteWords(e, start, std::span<const int32_t>(FCurrent->Words.data() + start, size_t(end - start)));
     int32_t index = FCurrent->Words[0]++;
     FCurrentCount = FCurrent->Words[0];
     FFound = FoundPosition{e, index, -1};
@@ -413,6 +444,19 @@ bool TTalvLayer::AddObject(TAMObject& object, bool splitAllowed)
     for (auto& piece : rest)
         StoreOne(*piece);
     return true;
+}
+
+void TTalvLayer::StoreOne(TAMObject& object)
+{
+    // A failed write leaves the cached blocks ahead of the files: they are
+    // read again, so that nothing the caller was told failed is written
+    // later with another block.
+    try {
+        StoreRecord(object);
+    } catch (...) {
+        ReloadAfterFailure();
+        throw;
+    }
 }
 
 void TTalvLayer::DeleteRecord(int32_t b, int32_t n)

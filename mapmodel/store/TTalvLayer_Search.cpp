@@ -247,6 +247,11 @@ int64_t TTalvLayer::GetObjectCount()
     int64_t size = data.Size();
     int64_t total = 0;
     for (int e = 0; e < Count(); ++e) {
+        if (e == FPendingSplit) {
+            // The old block of an unfinished split counts as its staged image.
+            total += std::max<int32_t>(FPendingImage->Words[0], 0);
+            continue;
+        }
         int64_t offset = int64_t(e) * BLOCK_SIZE;
         if (offset + 4 > size)
             continue; // past the end of the file the block is empty

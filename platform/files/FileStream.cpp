@@ -1,11 +1,15 @@
 #include "platform/files/FileStream.h"
 
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -109,15 +113,106 @@ void FileStream::Sync()
 
 namespace {
 
-std::string TempNameFor(const std::string& target)
+bool GUnnamedTemporaryAllowed = true;
+
+std::string FolderOf(const std::string& target)
 {
-    return target + ".tmp~" + std::to_string(::getpid());
+    size_t slash = target.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : target.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& target)
+{
+    size_t slash = target.rfind('/');
+    return slash == std::string::npos ? target : target.substr(slash + 1);
+}
+
+bool ProcessRunning(long pid)
+{
+    if (pid <= 0)
+        return true; // not a name we made: keep it
+    // EPERM: running under another user.
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Flushes the folder so that a rename in it survives a power loss.
+void SyncFolder(const std::string& folder, const std::string& target)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw EWriteError(target);
+    int rc = ::fsync(fd);
+    int err = errno;
+    ::close(fd);
+    // Some file systems cannot flush a folder; there is nothing to wait for.
+    if (rc != 0 && err != EINVAL && err != EROFS)
+        throw EWriteError(target);
 }
 
 } // namespace
 
-SafeSaveStream::SafeSaveStream(const std::string& fileName)
-    : FileStream(TempNameFor(fileName), FileMode::Create), FTarget(fileName)
+std::string SafeSaveStream::TemporaryName(const std::string& target, long pid)
+{
+    return target + ".tmp~" + std::to_string(pid);
+}
+
+void SafeSaveStream::SetUnnamedTemporaryAllowed(bool allowed)
+{
+    GUnnamedTemporaryAllowed = allowed;
+}
+
+void SafeSaveStream::RemoveStaleTemporaries(const std::string& target)
+{
+    std::string folder = FolderOf(target);
+    std::string prefix = BaseNameOf(target) + ".tmp~";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix)
+            continue;
+        std::string_view digits = name.substr(prefix.size());
+        long pid = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+        if (ec != std::errc() || end != digits.data() + digits.size())
+            continue;
+        if (!ProcessRunning(pid))
+            stale.emplace_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale)
+        ::unlink((folder + "/" + name).c_str());
+}
+
+SafeSaveStream::Temporary SafeSaveStream::OpenTemporary(const std::string& target)
+{
+    RemoveStaleTemporaries(target);
+    Temporary temporary;
+#ifdef O_TMPFILE
+    if (GUnnamedTemporaryAllowed) {
+        temporary.Fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+        if (temporary.Fd >= 0)
+            return temporary;
+        // Not supported by this file system (or the folder is missing: the
+        // named open below reports that).
+    }
+#endif
+    temporary.Name = TemporaryName(target, long(::getpid()));
+    temporary.Fd = ::open(temporary.Name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (temporary.Fd < 0)
+        throw EFOpenError(temporary.Name, ErrnoText(errno));
+    return temporary;
+}
+
+SafeSaveStream::SafeSaveStream(const std::string& fileName) : SafeSaveStream(fileName, OpenTemporary(fileName)) {}
+
+SafeSaveStream::SafeSaveStream(const std::string& fileName, Temporary temporary)
+    : FileStream(temporary.Name.empty() ? fileName : temporary.Name, temporary.Fd), FTarget(fileName),
+      FTempName(std::move(temporary.Name))
 {
 }
 
@@ -125,8 +220,48 @@ SafeSaveStream::~SafeSaveStream()
 {
     if (!FCommitted) {
         CloseHandle();
-        ::unlink(FFileName.c_str());
+        // An unnamed temporary file goes with its descriptor.
+        if (!FTempName.empty())
+            ::unlink(FTempName.c_str());
     }
+}
+
+void SafeSaveStream::CopyIntoNamedTemporary()
+{
+    // The unnamed file could not be given a name (no /proc): its bytes go
+    // into a named temporary file, which then takes its place.
+    std::string name = TemporaryName(FTarget, long(::getpid()));
+    FileStream copy(name, FileMode::Create);
+    FTempName = name;
+    Seek(0, SeekOrigin::Begin);
+    copy.CopyFrom(*this, Size());
+    copy.Sync();
+    CloseHandle();
+    FFd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    if (FFd < 0)
+        throw EWriteError(FTarget);
+}
+
+void SafeSaveStream::LinkIntoPlace()
+{
+    std::string procName = "/proc/self/fd/" + std::to_string(FFd);
+    // A link cannot replace a name: a missing target gets the file at once;
+    // an existing one is replaced by a rename of a named link, the only
+    // atomic way. A kill between the link and the rename leaves the named
+    // link, which the next save of this file removes.
+    if (::linkat(AT_FDCWD, procName.c_str(), AT_FDCWD, FTarget.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return;
+    if (errno != EEXIST) {
+        CopyIntoNamedTemporary();
+        return;
+    }
+    std::string name = TemporaryName(FTarget, long(::getpid()));
+    ::unlink(name.c_str());
+    if (::linkat(AT_FDCWD, procName.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        CopyIntoNamedTemporary();
+        return;
+    }
+    FTempName = name;
 }
 
 void SafeSaveStream::Commit()
@@ -134,14 +269,26 @@ void SafeSaveStream::Commit()
     Sync();
     // Keep the permissions of the file being replaced.
     struct stat st;
-    if (::stat(FTarget.c_str(), &st) == 0)
+    bool replacing = ::stat(FTarget.c_str(), &st) == 0;
+    if (replacing)
         ::fchmod(FFd, st.st_mode & 07777);
-    if (::close(FFd) != 0) {
-        FFd = -1;
-        throw EWriteError(FTarget);
+    if (FTempName.empty()) {
+        LinkIntoPlace();
+        if (replacing && !FTempName.empty())
+            ::fchmod(FFd, st.st_mode & 07777); // a copy was made
     }
+    // Nothing between the link and the rename: that is the only moment a
+    // kill leaves a named file behind.
+    bool renamed = FTempName.empty() || std::rename(FTempName.c_str(), FTarget.c_str()) == 0;
+    if (renamed)
+        FTempName.clear();
+    int fd = FFd;
     FFd = -1;
-    if (std::rename(FFileName.c_str(), FTarget.c_str()) != 0)
+    bool closed = ::close(fd) == 0;
+    if (!renamed || !closed)
         throw EWriteError(FTarget);
+    // The file is in place: whatever the folder flush says, nothing is
+    // left to remove.
     FCommitted = true;
+    SyncFolder(FolderOf(FTarget), FTarget);
 }

@@ -28,16 +28,24 @@ public:
     void Sync();
 
 protected:
+    // Takes over an open descriptor.
+    FileStream(std::string fileName, int fd) : FFileName(std::move(fileName)), FFd(fd) {}
     void CloseHandle();
 
     std::string FFileName;
     int FFd = -1;
 };
 
-// A whole-file save: writes into a temporary file beside the target and
-// renames it over the target in Commit(). Destroyed without Commit (an
-// exception during the save), it removes the temporary file and leaves the
-// old file untouched.
+// A whole-file save: writes into a temporary file in the target's folder and
+// puts it in place of the target in Commit(), so the target is always the
+// complete old or the complete new file. Where the file system has unnamed
+// temporary files (O_TMPFILE) the temporary has no name until Commit: a
+// killed save leaves nothing behind. Elsewhere it is "<file>.tmp~<pid>";
+// such files of processes that are no longer running are removed before
+// each save. The file is flushed to the device before it replaces the
+// target, and the folder after. Destroyed without Commit (an exception
+// during the save), it drops the temporary file and leaves the old file
+// untouched.
 class SafeSaveStream : public FileStream {
 public:
     explicit SafeSaveStream(const std::string& fileName);
@@ -46,7 +54,26 @@ public:
     const std::string& TargetName() const { return FTarget; }
     std::string Name() const override { return FTarget; }
 
+    // The name a named temporary file of process `pid` takes.
+    static std::string TemporaryName(const std::string& target, long pid);
+    // Removes "<target>.tmp~<pid>" files whose process is not running.
+    static void RemoveStaleTemporaries(const std::string& target);
+    // Off: always use a named temporary file (the path of file systems
+    // without unnamed ones; tests turn it off to run that path).
+    static void SetUnnamedTemporaryAllowed(bool allowed);
+
 private:
+    struct Temporary {
+        int Fd = -1;
+        std::string Name; // empty for an unnamed temporary file
+    };
+    static Temporary OpenTemporary(const std::string& target);
+    SafeSaveStream(const std::string& fileName, Temporary temporary);
+    void LinkIntoPlace();
+    void CopyIntoNamedTemporary();
+
     std::string FTarget;
+    // The named temporary file, empty while the temporary has no name.
+    std::string FTempName;
     bool FCommitted = false;
 };

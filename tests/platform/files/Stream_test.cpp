@@ -5,6 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 TEST(Stream, TypedWritesAreLittleEndian)
 {
     MemoryStream m;
@@ -91,11 +100,30 @@ TEST(FileStream, InPlaceWriteKeepsLengthCreateTruncates)
     EXPECT_THROW(FileStream(dir.File("missing.bin"), FileMode::OpenRead), EFOpenError);
 }
 
-TEST(FileStream, FailedSafeSaveLeavesOldFile)
+// Names in a folder, sorted.
+static std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The whole-file save with an unnamed temporary file (where the file system
+// has them) and with a named one.
+class SafeSave : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { SafeSaveStream::SetUnnamedTemporaryAllowed(GetParam()); }
+    void TearDown() override { SafeSaveStream::SetUnnamedTemporaryAllowed(true); }
+};
+
+TEST_P(SafeSave, FailedSaveLeavesOldFileAndNothingElse)
 {
     TempDir dir;
     std::string name = dir.File("map.dat");
     WriteFileBytes(name, "old contents");
+    ::chmod(name.c_str(), 0640);
     try {
         SafeSaveStream s(name);
         s.WriteBytes("new");
@@ -103,13 +131,103 @@ TEST(FileStream, FailedSafeSaveLeavesOldFile)
     } catch (const Exception&) {
     }
     EXPECT_EQ(ReadFileBytes(name), "old contents");
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"map.dat"});
+
+    // A write the file system refuses (file size limit) is an error.
+    struct rlimit old;
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    bool failed = false;
+    try {
+        SafeSaveStream s(name);
+        struct rlimit small = old;
+        small.rlim_cur = 8;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        s.WriteBytes("a text longer than eight bytes");
+        s.Commit();
+    } catch (const EWriteError&) {
+        failed = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(ReadFileBytes(name), "old contents");
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"map.dat"});
+
     {
         SafeSaveStream s(name);
         s.WriteBytes("new");
         s.Commit();
     }
     EXPECT_EQ(ReadFileBytes(name), "new");
+    struct stat st;
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"map.dat"});
+
+    // A new file is made the same way.
+    {
+        SafeSaveStream s(dir.File("new.dat"));
+        s.WriteBytes("first");
+        s.Commit();
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("new.dat")), "first");
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"map.dat", "new.dat"}));
 }
+
+TEST_P(SafeSave, KilledSaveLeavesNothingOnceTheNextSaveRan)
+{
+    TempDir dir;
+    std::string name = dir.File("styles.stl");
+    WriteFileBytes(name, "old");
+    // A leftover of a process that has ended, one of a running process, and
+    // names that only look alike.
+    pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    WriteFileBytes(SafeSaveStream::TemporaryName(name, ended), "stale");
+    std::string running = SafeSaveStream::TemporaryName(name, ::getppid());
+    WriteFileBytes(running, "in use");
+    WriteFileBytes(name + ".tmp~12ab", "other");
+    WriteFileBytes(dir.File("other.stl.tmp~" + std::to_string(ended)), "other file");
+
+    // A save killed half-way.
+    pid_t child = ::fork();
+    if (child == 0) {
+        SafeSaveStream s(name);
+        s.WriteBytes(std::string(100000, 'x'));
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadFileBytes(name), "old");
+    // With an unnamed temporary file the killed save left nothing at all.
+    int probe = ::open(dir.Path().c_str(), O_TMPFILE | O_RDWR, 0600);
+    bool unnamed = GetParam() && probe >= 0;
+    if (probe >= 0)
+        ::close(probe);
+    EXPECT_EQ(std::filesystem::exists(SafeSaveStream::TemporaryName(name, child)), !unnamed);
+
+    {
+        SafeSaveStream s(name);
+        s.WriteBytes("new");
+        s.Commit();
+    }
+    EXPECT_EQ(ReadFileBytes(name), "new");
+    std::vector<std::string> left{"other.stl.tmp~" + std::to_string(ended), "styles.stl",
+                                  "styles.stl.tmp~" + std::to_string(::getppid()), "styles.stl.tmp~12ab"};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(FolderNames(dir.Path()), left);
+    EXPECT_EQ(ReadFileBytes(running), "in use");
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporary, SafeSave, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Unnamed" : "Named");
+                         });
 
 TEST(FixedBlock, WriterRefusesToOverrun)
 {
