@@ -1,9 +1,14 @@
 // Drawing a survey map of 2 * 10^5 contours (20 vertices) and 10^5 lines
 // (10 vertices) over 10 x 10 km into a 1920 x 1080 picture, at the full
 // extent and at 1:500 in the middle of the map: milliseconds per frame of
-// the layers' draw (store walk, culling, clipping, styles), beside bare
-// QPainter polygons and polylines through the same screen points (the
-// floor for our stack, its points prepared before the clock starts).
+// the layers' draw (store walk, culling, clipping, styles), beside two
+// floors drawn with bare QPainter (aliased, cosmetic pen):
+//  - the work our draw must do: the same objects from world coordinates in
+//    memory, culled by their boxes and converted to screen points inside
+//    the clock (goal: the layers within 1.2 times this);
+//  - the stricter one: polygons and polylines through screen points
+//    prepared before the clock starts.
+// Both ratios come from one run.
 
 #include "bench/GeneratedMap.h"
 #include "foundation/styleitems/TCINorm.h"
@@ -60,13 +65,26 @@ View ViewAt(const char* name, double scale)
     return View{name, TRectDouble{cx + height / 2, cx - height / 2, cy + width / 2, cy - width / 2}, scale};
 }
 
-// Screen points of one shape as the layer draw makes them: rounded, with
-// the points closer than 2 pixels (Manhattan) to the last one dropped.
-QPolygon ScreenPoints(const Shape& shape, double top, double left, double k)
+// A shape's box in hundredths, kept beside it as the store keeps the
+// boxes of its objects.
+struct Box {
+    double XMin = 1e300, XMax = -1e300, YMin = 1e300, YMax = -1e300;
+};
+
+// The view in hundredths and pixels per hundredth.
+struct ScreenFrame {
+    double Top, Left, Bottom, Right, K;
+    bool Misses(const Box& b) const { return b.XMin > Top || b.XMax < Bottom || b.YMin > Right || b.YMax < Left; }
+};
+
+// Screen points of one shape as the layer draw makes them, into `polygon`:
+// rounded, with the points closer than 2 pixels (Manhattan) to the last one
+// dropped.
+void ScreenPoints(const Shape& shape, const ScreenFrame& frame, QPolygon& polygon)
 {
-    QPolygon polygon;
+    polygon.clear();
     for (auto [x, y] : shape) {
-        QPoint p(int(std::nearbyint((y - left) * k)), int(std::nearbyint((top - x) * k)));
+        QPoint p(int(std::nearbyint((y - frame.Left) * frame.K)), int(std::nearbyint((frame.Top - x) * frame.K)));
         if (!polygon.isEmpty()) {
             QPoint d = p - polygon.back();
             if (std::abs(d.x()) + std::abs(d.y()) < 2)
@@ -74,7 +92,47 @@ QPolygon ScreenPoints(const Shape& shape, double top, double left, double k)
         }
         polygon.append(p);
     }
-    return polygon;
+}
+
+Box BoxOf(const Shape& shape)
+{
+    Box box;
+    for (auto [x, y] : shape) {
+        box.XMin = std::min(box.XMin, x);
+        box.XMax = std::max(box.XMax, x);
+        box.YMin = std::min(box.YMin, y);
+        box.YMax = std::max(box.YMax, y);
+    }
+    return box;
+}
+
+// The floor of what the layers must do, all inside the clock: cull each
+// object by its box, convert its world points to rounded screen points
+// (dropping those within 2 pixels of the last, as the layers do) and draw.
+void DrawFromWorld(QImage& image, const std::vector<Shape>& contours, const std::vector<Box>& contourBoxes,
+                   const std::vector<Shape>& lines, const std::vector<Box>& lineBoxes, const ScreenFrame& frame)
+{
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPolygon polygon;
+    painter.setPen(QPen(QColor(0, 0, 0), 0));
+    painter.setBrush(QColor(FILL & 0xFF, (FILL >> 8) & 0xFF, FILL >> 16));
+    for (size_t i = 0; i < contours.size(); ++i) {
+        if (frame.Misses(contourBoxes[i]))
+            continue;
+        ScreenPoints(contours[i], frame, polygon);
+        if (polygon.size() > 2)
+            painter.drawPolygon(polygon);
+    }
+    painter.setPen(QPen(QColor(LINE & 0xFF, (LINE >> 8) & 0xFF, LINE >> 16), 0));
+    painter.setBrush(Qt::NoBrush);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (frame.Misses(lineBoxes[i]))
+            continue;
+        ScreenPoints(lines[i], frame, polygon);
+        if (polygon.size() > 1)
+            painter.drawPolyline(polygon);
+    }
 }
 
 } // namespace
@@ -102,6 +160,13 @@ int main(int argc, char** argv)
     TCADLineLayer* line = lineLayer.get();
     line->SetFileName(folder + "/lines.&qz");
     map.Add(std::move(lineLayer));
+
+    std::vector<Box> contourBoxes;
+    std::vector<Box> lineBoxes;
+    for (const Shape& shape : contours)
+        contourBoxes.push_back(BoxOf(shape));
+    for (const Shape& shape : lines)
+        lineBoxes.push_back(BoxOf(shape));
 
     double fullScale = SPAN / 100 / (HEIGHT * 25.4 / DPI / 1000);
     View views[] = {ViewAt("full extent", fullScale), ViewAt("1:500", 500)};
@@ -134,37 +199,33 @@ int main(int argc, char** argv)
 
         // The same screen points, prepared outside the clock; objects whose
         // box misses the view are left out as the layers leave them out.
-        double top = view.Frame.TopX * 100;
-        double left = view.Frame.LeftY * 100;
-        double bottom = view.Frame.BottomX * 100;
-        double right = view.Frame.RightY * 100;
-        double k = WIDTH * 0.01 / (view.Frame.RightY - view.Frame.LeftY);
-        auto inView = [&](const Shape& shape) {
-            double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
-            for (auto [x, y] : shape) {
-                xMin = std::min(xMin, x);
-                xMax = std::max(xMax, x);
-                yMin = std::min(yMin, y);
-                yMax = std::max(yMax, y);
-            }
-            return !(xMin > top || xMax < bottom || yMin > right || yMax < left);
-        };
+        ScreenFrame frame{view.Frame.TopX * 100, view.Frame.LeftY * 100, view.Frame.BottomX * 100,
+                          view.Frame.RightY * 100, WIDTH * 0.01 / (view.Frame.RightY - view.Frame.LeftY)};
         std::vector<QPolygon> polygons;
         std::vector<QPolygon> polylines;
-        for (const Shape& shape : contours)
-            if (inView(shape))
-                if (QPolygon p = ScreenPoints(shape, top, left, k); p.size() > 2)
-                    polygons.push_back(std::move(p));
-        for (const Shape& shape : lines)
-            if (inView(shape))
-                if (QPolygon p = ScreenPoints(shape, top, left, k); p.size() > 1)
-                    polylines.push_back(std::move(p));
+        QPolygon points;
+        for (size_t i = 0; i < contours.size(); ++i)
+            if (!frame.Misses(contourBoxes[i]))
+                if (ScreenPoints(contours[i], frame, points); points.size() > 2)
+                    polygons.push_back(points);
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (!frame.Misses(lineBoxes[i]))
+                if (ScreenPoints(lines[i], frame, points); points.size() > 1)
+                    polylines.push_back(points);
+        double world = 1e9;
+        for (int round = 0; round < ROUNDS; ++round) {
+            image.fill(Qt::white);
+            start = std::chrono::steady_clock::now();
+            DrawFromWorld(image, contours, contourBoxes, lines, lineBoxes, frame);
+            world = std::min(world, Seconds(start));
+        }
         double bare = 1e9;
         for (int round = 0; round < ROUNDS; ++round) {
             image.fill(Qt::white);
             start = std::chrono::steady_clock::now();
             {
                 QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing, false);
                 painter.setPen(QPen(QColor(0, 0, 0), 0));
                 painter.setBrush(QColor(FILL & 0xFF, (FILL >> 8) & 0xFF, FILL >> 16));
                 for (const QPolygon& p : polygons)
@@ -176,9 +237,11 @@ int main(int argc, char** argv)
             }
             bare = std::min(bare, Seconds(start));
         }
-        std::printf("%-12s 1:%-6.0f %6zu contours %6zu lines in view: layers %8.1f ms/frame, bare QPainter %8.1f "
-                    "ms/frame, ratio %.2f\n",
-                    view.Name, view.Scale, polygons.size(), polylines.size(), ours * 1000, bare * 1000, ours / bare);
+        std::printf("%-12s 1:%-6.0f %6zu contours %6zu lines in view: layers %8.1f ms/frame\n"
+                    "    bare QPainter from world points (cull, convert, draw) %8.1f ms/frame, ratio %.2f (goal <= 1.2)\n"
+                    "    bare QPainter through prepared screen points          %8.1f ms/frame, ratio %.2f\n",
+                    view.Name, view.Scale, polygons.size(), polylines.size(), ours * 1000, world * 1000, ours / world,
+                    bare * 1000, ours / bare);
     }
     if (failures)
         std::printf("draw errors in %d frames\n", failures);

@@ -6,8 +6,11 @@
 //
 // Line and area styles as the line and contour layers draw them: 10^5
 // lines of 20 vertices with a three-element dashed line style (lines per
-// second), and one 1,000-vertex parcel filling the view at 1:500 tiled
-// with a sign (milliseconds per fill).
+// second), beside bare QPainter stroking the same lines three times with a
+// dashed QPen of the same widths and patterns (the ratio of the two, from
+// one run, is printed at the end; goal: at most 2), and one 1,000-vertex
+// parcel filling the view at 1:500 tiled with a sign (milliseconds per
+// fill).
 
 #include "foundation/drawing/DrawHelpers.h"
 #include "foundation/drawing/TDrawInfo.h"
@@ -33,7 +36,10 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <memory>
@@ -134,6 +140,38 @@ BENCHMARK(DrawSigns)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 constexpr int LINE_COUNT = 100000;
 constexpr int LINE_VERTICES = 20;
+constexpr double PIXELS_PER_MM = 96 / 25.4;
+
+std::vector<std::unique_ptr<TLinePoints>> MakeLines()
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> start(0, IMAGE_SIZE);
+    std::uniform_real_distribution<double> step(-40, 40);
+    std::vector<std::unique_ptr<TLinePoints>> lines;
+    lines.reserve(LINE_COUNT);
+    for (int i = 0; i < LINE_COUNT; ++i) {
+        auto line = std::make_unique<TLinePoints>();
+        double x = start(rng);
+        double y = start(rng);
+        for (int k = 0; k < LINE_VERTICES; ++k) {
+            line->AddPoint(2, x, y);
+            x += step(rng);
+            y += step(rng);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// Seconds per frame of the two dashed-line draws, for the ratio at the end.
+double DashedStyleSeconds = 0;
+double DashedBareSeconds = 0;
+
+double SecondsPerIteration(const benchmark::State& state, std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() /
+           double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
 
 void DrawDashedLines(benchmark::State& state)
 {
@@ -155,31 +193,16 @@ void DrawDashedLines(benchmark::State& state)
     variant.Add(std::move(left));
     variant.Add(std::move(right));
 
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<double> start(0, IMAGE_SIZE);
-    std::uniform_real_distribution<double> step(-40, 40);
-    std::vector<std::unique_ptr<TLinePoints>> lines;
-    lines.reserve(LINE_COUNT);
-    for (int i = 0; i < LINE_COUNT; ++i) {
-        auto line = std::make_unique<TLinePoints>();
-        double x = start(rng);
-        double y = start(rng);
-        for (int k = 0; k < LINE_VERTICES; ++k) {
-            line->AddPoint(2, x, y);
-            x += step(rng);
-            y += step(rng);
-        }
-        lines.push_back(std::move(line));
-    }
-
+    std::vector<std::unique_ptr<TLinePoints>> lines = MakeLines();
     QImage image(IMAGE_SIZE, IMAGE_SIZE, QImage::Format_RGB32);
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
         QtCanvas canvas(painter);
         TDrawInfo info;
         info.SetCanvas(&canvas);
-        info.SetPixelsPerMM(96 / 25.4);
+        info.SetPixelsPerMM(PIXELS_PER_MM);
         info.MapScale = 1000;
         info.Color = -1;
         TSavedGdiObjects saved;
@@ -193,12 +216,58 @@ void DrawDashedLines(benchmark::State& state)
         variant.FreeTools();
         RestoreGdiObjects(canvas, saved);
     }
+    DashedStyleSeconds = SecondsPerIteration(state, start);
+    state.SetItemsProcessed(int64_t(state.iterations()) * LINE_COUNT);
+    state.counters["lines/s"] =
+        benchmark::Counter(double(state.iterations()) * LINE_COUNT, benchmark::Counter::kIsRate);
+}
+
+// The floor of the dashed style: the same lines, rounded to pixels inside
+// the clock, each stroked three times by bare QPainter (aliased) with a
+// dashed QPen of the elements' widths, colours and dash patterns.
+void DrawDashedLinesBare(benchmark::State& state)
+{
+    struct Element {
+        double WidthMM, PeriodMM, LengthMM;
+        QColor Color;
+    };
+    const Element elements[] = {{0.3, 3, 2, Qt::black}, {0.1, 4, 3, Qt::red}, {0.1, 3, 2, Qt::black}};
+    QPen pens[3];
+    for (int i = 0; i < 3; ++i) {
+        const Element& e = elements[i];
+        int width = std::max(1, int(std::lround(e.WidthMM * PIXELS_PER_MM)));
+        pens[i] = QPen(e.Color, width == 1 ? 0 : width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+        // Dash patterns count in pen widths.
+        double unit = PIXELS_PER_MM / width;
+        pens[i].setDashPattern({e.LengthMM * unit, (e.PeriodMM - e.LengthMM) * unit});
+    }
+
+    std::vector<std::unique_ptr<TLinePoints>> lines = MakeLines();
+    QImage image(IMAGE_SIZE, IMAGE_SIZE, QImage::Format_RGB32);
+    QPolygon polygon;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (const std::unique_ptr<TLinePoints>& line : lines) {
+            polygon.clear();
+            for (int k = 0; k < line->Count(); ++k)
+                polygon.append(QPoint(int(std::lround(line->GetX(k))), int(std::lround(line->GetY(k)))));
+            for (const QPen& pen : pens) {
+                painter.setPen(pen);
+                painter.drawPolyline(polygon);
+            }
+        }
+    }
+    DashedBareSeconds = SecondsPerIteration(state, start);
     state.SetItemsProcessed(int64_t(state.iterations()) * LINE_COUNT);
     state.counters["lines/s"] =
         benchmark::Counter(double(state.iterations()) * LINE_COUNT, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(DrawDashedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DrawDashedLinesBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 constexpr int VIEW_WIDTH = 1920;
 constexpr int VIEW_HEIGHT = 1080;
@@ -270,5 +339,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (DashedStyleSeconds > 0 && DashedBareSeconds > 0)
+        std::printf("dashed lines: style %.1f ms/frame, bare QPainter with a dashed QPen %.1f ms/frame, ratio %.2f "
+                    "(goal <= 2)\n",
+                    DashedStyleSeconds * 1000, DashedBareSeconds * 1000, DashedStyleSeconds / DashedBareSeconds);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "foundation/geometry/TLinePoints.h"
 
 #include "foundation/geometry/SurveyGeometry.h"
+#include "platform/canvas/PixelRound.h"
 #include "platform/core/Numbers.h"
 
 #include <cmath>
@@ -147,8 +148,14 @@ void TLinePoints::ToIntPoints(int first, int last, std::span<TPoint> target) con
         return;
     if (size_t(last - first) >= target.size())
         throw ERangeError("Индекс списка вне границ (" + std::to_string(last - first) + ")");
-    for (int i = first; i <= last; ++i)
-        GetIntPoint(i, target[size_t(i - first)]);
+    if (first < 0 || last >= Count())
+        throw ERangeError("Индекс списка вне границ (" + std::to_string(first < 0 ? first : last) + ")");
+    // Inline: screen lists are whole numbers already, rounded once when
+    // converted from the map.
+    for (int i = first; i <= last; ++i) {
+        const TLinePointRec& r = FItems[size_t(i)];
+        target[size_t(i - first)] = TPoint{RoundPixel(r.X), RoundPixel(r.Y)};
+    }
 }
 
 void TLinePoints::Translate(double dx, double dy)

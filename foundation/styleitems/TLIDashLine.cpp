@@ -5,6 +5,7 @@
 #include "foundation/styles/StyleLibrary.h"
 
 #include "platform/canvas/Canvas.h"
+#include "platform/canvas/PixelRound.h"
 #include "platform/core/Numbers.h"
 
 #include <cmath>
@@ -44,7 +45,7 @@ void TLIDashLine::Draw(TDrawInfo& info)
             flush();
         else if (kind != KIND_VERTEX && kind != KIND_PIECE_END)
             continue;
-        buffer.Add({RoundClamped(dashes.GetX(i)), RoundClamped(dashes.GetY(i))});
+        buffer.Add({RoundPixelClamped(dashes.GetX(i)), RoundPixelClamped(dashes.GetY(i))});
     }
     flush();
 }

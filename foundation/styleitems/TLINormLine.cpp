@@ -8,6 +8,7 @@
 #include "foundation/styles/TFSSymbol.h"
 
 #include "platform/canvas/Canvas.h"
+#include "platform/canvas/PixelRound.h"
 #include "platform/core/Numbers.h"
 
 #include <algorithm>
@@ -64,7 +65,8 @@ void TLINormLine::FillOffsetBuffer(const TLinePoints& points, double pixelsPerMM
             d /= std::cos(half);
         double x = points.GetX(k);
         double y = points.GetY(k);
-        buffer.Add({RoundClamped(std::cos(theta + pi / 2) * d + x), RoundClamped(std::sin(theta + pi / 2) * d + y)});
+        buffer.Add({RoundPixelClamped(std::cos(theta + pi / 2) * d + x),
+                    RoundPixelClamped(std::sin(theta + pi / 2) * d + y)});
     }
 }
 

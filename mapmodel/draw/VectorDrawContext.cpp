@@ -4,6 +4,7 @@
 #include "mapmodel/map/TMapDrawParams.h"
 #include "mapmodel/map/TMapLayer.h"
 #include "platform/canvas/CanvasConstants.h"
+#include "platform/canvas/PixelRound.h"
 
 #include <cmath>
 #include <limits>
@@ -83,7 +84,8 @@ void VectorDrawContext::CreateSelectionPen()
 
 ScreenPoint VectorDrawContext::Convert(double x, double y) const
 {
-    return ScreenPoint{std::nearbyint((y - Left) * Kx) + x1, std::nearbyint((Top - x) * Ky) + y1};
+    // The one rounding of a vertex on its way to the screen.
+    return ScreenPoint{RoundPixelReal((y - Left) * Kx) + x1, RoundPixelReal((Top - x) * Ky) + y1};
 }
 
 int VectorDrawContext::Region(double x, double y) const

@@ -17,15 +17,6 @@ bool IsDirect32(const QImage& image)
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
 }
 
-QPolygon ToPolygon(std::span<const TPoint> points)
-{
-    QPolygon polygon;
-    polygon.reserve(static_cast<int>(points.size()));
-    for (const TPoint& p : points)
-        polygon.append(QPoint(p.X, p.Y));
-    return polygon;
-}
-
 // Dash patterns of styled pens, DASH..DASHDOTDOT: in pixels for 1-pixel pens,
 // in pen widths for wide ones.
 const QList<qreal> COSMETIC_DASHES[4] = {{18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
@@ -235,13 +226,32 @@ void QtCanvas::Render(const QRect& area, const std::function<void(QPainter&)>& d
     CombineScratch(scratch, bounds.topLeft(), rop);
 }
 
-QPen QtCanvas::MakePen(bool background) const
+const QPen& QtCanvas::MakePen(bool background) const
+{
+    const CanvasPen& pen = *Pen();
+    // Keyed by the resolved colour; under paper colours by the colour drawn.
+    uint32_t rgb = ResolveColor(background ? BkColor() : pen.Color());
+    uint32_t key = FPaperColors ? DrawColor(rgb).rgba() : rgb;
+    PenCache& cache = FPenCache[background ? 1 : 0];
+    if (!cache.Valid || cache.Paper != FPaperColors || cache.Flags != pen.Flags() || cache.Width != pen.Width() ||
+        cache.Color != key) {
+        cache.Pen = BuildPen(background, DrawColor(rgb));
+        cache.Valid = true;
+        cache.Paper = FPaperColors;
+        cache.Flags = pen.Flags();
+        cache.Width = pen.Width();
+        cache.Color = key;
+    }
+    return cache.Pen;
+}
+
+QPen QtCanvas::BuildPen(bool background, const QColor& color) const
 {
     const CanvasPen& pen = *Pen();
     if (pen.Style() == PS_NULL)
         return QPen(Qt::NoPen);
     bool geometric = pen.Geometric();
-    QPen q(DrawColor(background ? BkColor() : pen.Color()), geometric ? pen.Width() : 0);
+    QPen q(color, geometric ? pen.Width() : 0);
     if (geometric) {
         switch (pen.EndCap()) {
         case PS_ENDCAP_SQUARE:
@@ -295,16 +305,7 @@ void QtCanvas::StrokePolyline(QPainter& p, const QPolygon& points, bool closed) 
     const CanvasPen& pen = *Pen();
     if (pen.Style() == PS_NULL || points.size() < 2)
         return;
-    bool cosmetic = !pen.Geometric();
-    bool styled = Styled(pen.Style());
-    if (cosmetic && FImage != nullptr) {
-        QRect limit = ImageRect();
-        if (const QRegion* clip = ClipRegion())
-            limit = limit.intersected(clip->boundingRect());
-        const QList<qreal>* pattern = styled ? &COSMETIC_DASHES[pen.Style() - PS_DASH] : nullptr;
-        QPolygon on;
-        QPolygon off;
-        int64_t phase = 0;
+    if (WalksLines()) {
         bool fits = true;
         for (int i = 0; i + 1 < points.size(); ++i)
             fits = fits && std::abs(int64_t(points[i + 1].x()) - points[i].x()) < MAX_RASTER_STEPS &&
@@ -312,16 +313,7 @@ void QtCanvas::StrokePolyline(QPainter& p, const QPolygon& points, bool closed) 
         fits = fits && std::abs(int64_t(points.first().x()) - points.last().x()) < MAX_RASTER_STEPS &&
                std::abs(int64_t(points.first().y()) - points.last().y()) < MAX_RASTER_STEPS;
         if (fits) {
-            for (int i = 0; i + 1 < points.size(); ++i)
-                AppendLinePixels(on, off, points[i], points[i + 1], limit, pattern, phase);
-            if (closed)
-                AppendLinePixels(on, off, points.last(), points.first(), limit, pattern, phase);
-            if (!off.isEmpty() && BkMode() == OPAQUE) {
-                p.setPen(QPen(DrawColor(BkColor()), 0));
-                p.drawPoints(off);
-            }
-            p.setPen(QPen(DrawColor(pen.Color()), 0));
-            p.drawPoints(on);
+            WalkPolyline(p, points, closed);
             return;
         }
     }
@@ -333,9 +325,61 @@ void QtCanvas::StrokePolyline(QPainter& p, const QPolygon& points, bool closed) 
         else
             p.drawPolyline(points);
     };
-    if (styled && BkMode() == OPAQUE)
+    if (Styled(pen.Style()) && BkMode() == OPAQUE)
         stroke(MakePen(true));
     stroke(MakePen(false));
+}
+
+bool QtCanvas::WalksLines() const
+{
+    const CanvasPen& pen = *Pen();
+    if (pen.Geometric() || FImage == nullptr)
+        return false;
+    // Qt starts a dash pattern afresh where the device's edge cuts the line,
+    // so dashed 1-pixel lines on an image are walked too: a picture drawn in
+    // bands then joins without seams.
+    return ExactPixels() || Styled(pen.Style());
+}
+
+void QtCanvas::WalkPolyline(QPainter& p, const QPolygon& points, bool closed) const
+{
+    const CanvasPen& pen = *Pen();
+    QRect limit = ImageRect();
+    if (const QRegion* clip = ClipRegion())
+        limit = limit.intersected(clip->boundingRect());
+    if (limit.isEmpty())
+        return;
+    const QList<qreal>* pattern = Styled(pen.Style()) ? &COSMETIC_DASHES[pen.Style() - PS_DASH] : nullptr;
+    // A segment inside the limit gives one pixel per step of its longer
+    // axis, and no more than the limit's longer side and a few when it runs
+    // beyond it.
+    int64_t cap = std::max(limit.width(), limit.height()) + 3;
+    int64_t expected = 0;
+    int count = static_cast<int>(points.size());
+    for (int i = 0; i < count; ++i) {
+        if (i + 1 == count && !closed)
+            break;
+        QPoint a = points[i];
+        QPoint b = points[(i + 1) % count];
+        expected += std::min<int64_t>(cap, std::max(std::abs(int64_t(b.x()) - a.x()), std::abs(int64_t(b.y()) - a.y())));
+    }
+    expected = std::min<int64_t>(expected, int64_t(limit.width()) * limit.height());
+    FOnPixels.clear();
+    FOffPixels.clear();
+    FOnPixels.reserve(static_cast<qsizetype>(expected));
+    if (pattern != nullptr)
+        FOffPixels.reserve(static_cast<qsizetype>(expected));
+    int64_t phase = 0;
+    for (int i = 0; i + 1 < count; ++i)
+        AppendLinePixels(FOnPixels, FOffPixels, points[i], points[i + 1], limit, pattern, phase);
+    if (closed)
+        AppendLinePixels(FOnPixels, FOffPixels, points.last(), points.first(), limit, pattern, phase);
+    if (!FOffPixels.isEmpty() && BkMode() == OPAQUE) {
+        p.setPen(QPen(DrawColor(BkColor()), 0));
+        p.drawPoints(FOffPixels);
+    }
+    p.setPen(QPen(DrawColor(pen.Color()), 0));
+    p.drawPoints(FOnPixels);
 }
 
 void QtCanvas::StrokePath(QPainter& p, const QPainterPath& path) const
@@ -352,6 +396,15 @@ void QtCanvas::StrokePath(QPainter& p, const QPainterPath& path) const
     p.drawPath(path);
 }
 
+const QPolygon& QtCanvas::ToPolygon(std::span<const TPoint> points)
+{
+    FPoints.resize(static_cast<qsizetype>(points.size()));
+    QPoint* target = FPoints.data();
+    for (const TPoint& p : points)
+        *target++ = QPoint(p.X, p.Y);
+    return FPoints;
+}
+
 void QtCanvas::LineTo(int x, int y)
 {
     TPoint from = CurrentPosition();
@@ -366,28 +419,52 @@ void QtCanvas::Polyline(std::span<const TPoint> points)
 {
     if (points.size() < 2)
         return;
-    QPolygon polygon = ToPolygon(points);
+    const QPolygon& polygon = ToPolygon(points);
+    // The plain copy draws straight on the device: no bounds to work out.
+    if (ROP2() == R2_COPYPEN) {
+        StrokePolyline(FPainter, polygon, false);
+        return;
+    }
     int reach = PenReach();
     Render(polygon.boundingRect().adjusted(-reach, -reach, reach, reach),
            [&](QPainter& p) { StrokePolyline(p, polygon, false); });
+}
+
+void QtCanvas::FillAndStrokePolygon(QPainter& p, const QPolygon& polygon) const
+{
+    Qt::FillRule rule = PolyFillMode() == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    const QBrush& brush = MakeBrush();
+    const CanvasPen& pen = *Pen();
+    // The fill with no outline or a plain outline drawn by Qt goes in one
+    // call; a dashed outline with its gaps filled, or the pixel walk, go
+    // after the fill.
+    bool together = pen.Style() == PS_NULL || (!(Styled(pen.Style()) && BkMode() == OPAQUE) && !WalksLines());
+    if (together) {
+        p.setPen(MakePen(false));
+        p.setBrush(brush);
+        p.drawPolygon(polygon, rule);
+        return;
+    }
+    if (brush.style() != Qt::NoBrush) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(brush);
+        p.drawPolygon(polygon, rule);
+    }
+    StrokePolyline(p, polygon, true);
 }
 
 void QtCanvas::Polygon(std::span<const TPoint> points)
 {
     if (points.size() < 2)
         return;
-    QPolygon polygon = ToPolygon(points);
+    const QPolygon& polygon = ToPolygon(points);
+    if (ROP2() == R2_COPYPEN) {
+        FillAndStrokePolygon(FPainter, polygon);
+        return;
+    }
     int reach = PenReach();
-    Qt::FillRule rule = PolyFillMode() == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
-    Render(polygon.boundingRect().adjusted(-reach, -reach, reach, reach), [&](QPainter& p) {
-        QBrush brush = MakeBrush();
-        if (brush.style() != Qt::NoBrush) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(brush);
-            p.drawPolygon(polygon, rule);
-        }
-        StrokePolyline(p, polygon, true);
-    });
+    Render(polygon.boundingRect().adjusted(-reach, -reach, reach, reach),
+           [&](QPainter& p) { FillAndStrokePolygon(p, polygon); });
 }
 
 void QtCanvas::Rectangle(int left, int top, int right, int bottom)
@@ -469,7 +546,7 @@ void QtCanvas::DrawShape(Shape shape, int left, int top, int right, int bottom, 
     QRect area = QRect(left, top, right - left, bottom - top).adjusted(-reach, -reach, reach, reach);
     Render(area, [&](QPainter& p) {
         if (shape != Shape::Arc) {
-            QBrush brush = MakeBrush();
+            const QBrush& brush = MakeBrush();
             if (brush.style() != Qt::NoBrush) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(brush);

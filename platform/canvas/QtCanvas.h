@@ -10,6 +10,12 @@
 // column and bottom row. Text is antialiased unless the font asks for
 // NONANTIALIASED_QUALITY.
 //
+// Lines and outlines in the plain copy operation (R2_COPYPEN) are stroked by
+// Qt's own pens. On an image, 1-pixel lines under any other raster operation
+// are walked pixel by pixel, so that each pixel is combined exactly once, and
+// so are dashed 1-pixel lines, whose pattern Qt would restart where the
+// image's edge cuts them (on other devices Qt's dashed pens draw them).
+//
 // Raster operations are exact on a painter over a 32-bit QImage (RGB32,
 // ARGB32, ARGB32_Premultiplied): the drawing goes to a scratch image and is
 // combined with the target pixel by pixel, so drawing a mark twice in
@@ -25,6 +31,7 @@
 // the pixel combination and StretchBlt.
 
 #include "platform/canvas/Canvas.h"
+#include "platform/canvas/CanvasConstants.h"
 
 #include <QFont>
 #include <QPainter>
@@ -89,10 +96,24 @@ private:
     // Colour for drawing: resolved, and on devices without pixel access
     // combined with paper as the raster operation says (alpha 0: not drawn).
     QColor DrawColor(uint32_t color) const;
-    QPen MakePen(bool background) const;
-    QBrush MakeBrush() const;
+    // The Qt pen and brush of the selected objects; kept while the object and
+    // the colours it is drawn in stay the same, so that objects of one style
+    // share them.
+    const QPen& MakePen(bool background) const;
+    QPen BuildPen(bool background, const QColor& color) const;
+    const QBrush& MakeBrush() const;
+    QBrush BuildBrush() const;
+    // Whether a raster operation other than the plain copy needs exact
+    // pixels on this image.
+    bool ExactPixels() const { return FImage != nullptr && ROP2() != R2_COPYPEN; }
+    // Whether 1-pixel lines of the selected pen are walked pixel by pixel.
+    bool WalksLines() const;
     void StrokePolyline(QPainter& p, const QPolygon& points, bool closed) const;
+    void WalkPolyline(QPainter& p, const QPolygon& points, bool closed) const;
     void StrokePath(QPainter& p, const QPainterPath& path) const;
+    void FillAndStrokePolygon(QPainter& p, const QPolygon& polygon) const;
+    // The points of a call as a QPolygon, in a buffer kept between calls.
+    const QPolygon& ToPolygon(std::span<const TPoint> points);
     int PenReach() const;
     const QFont& CurrentQFont();
     void ApplyClip();
@@ -107,4 +128,35 @@ private:
     bool FPaperColors = false; // set while drawing on a device without pixel access
     FontHandle FQtFontFor;
     QFont FQtFont;
+
+    QPolygon FPoints;
+    // The pixel walk's buffers, reused from line to line.
+    mutable QPolygon FOnPixels;
+    mutable QPolygon FOffPixels;
+
+    // Keyed by what the Qt objects are made of, not by the handles: styles
+    // make a new pen or brush of the same kind for every object.
+    struct PenCache {
+        bool Valid = false;
+        bool Paper = false;
+        uint32_t Flags = 0;
+        int Width = 0;
+        uint32_t Color = 0;
+        QPen Pen;
+    };
+    struct BrushCache {
+        bool Valid = false;
+        int Style = 0;
+        int Hatch = 0;
+        std::shared_ptr<const CanvasBitmap> Pattern; // held, so that its address is not reused
+        bool Paper = false;
+        int Rop = 0;
+        int BkMode = 0;
+        uint32_t Color = 0;
+        uint32_t Text = 0;
+        uint32_t Back = 0;
+        QBrush Brush;
+    };
+    mutable PenCache FPenCache[2]; // the pen's own colour, the background
+    mutable BrushCache FBrushCache;
 };

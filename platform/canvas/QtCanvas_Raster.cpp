@@ -64,7 +64,32 @@ QColor QtCanvas::DrawColor(uint32_t color) const
     return RgbToQColor(onWhite == WHITE ? onBlack : onWhite);
 }
 
-QBrush QtCanvas::MakeBrush() const
+const QBrush& QtCanvas::MakeBrush() const
+{
+    const CanvasBrush& brush = *Brush();
+    BrushCache& cache = FBrushCache;
+    uint32_t color = ResolveColor(brush.Color());
+    uint32_t text = ResolveColor(TextColor());
+    uint32_t back = ResolveColor(BkColor());
+    if (!cache.Valid || cache.Style != brush.Style() || cache.Hatch != brush.Hatch() ||
+        cache.Pattern != brush.Pattern() || cache.Paper != FPaperColors || cache.Rop != ROP2() ||
+        cache.BkMode != BkMode() || cache.Color != color || cache.Text != text || cache.Back != back) {
+        cache.Brush = BuildBrush();
+        cache.Valid = true;
+        cache.Style = brush.Style();
+        cache.Hatch = brush.Hatch();
+        cache.Pattern = brush.Pattern();
+        cache.Paper = FPaperColors;
+        cache.Rop = ROP2();
+        cache.BkMode = BkMode();
+        cache.Color = color;
+        cache.Text = text;
+        cache.Back = back;
+    }
+    return cache.Brush;
+}
+
+QBrush QtCanvas::BuildBrush() const
 {
     const CanvasBrush& brush = *Brush();
     switch (brush.Style()) {

@@ -1,4 +1,5 @@
-// Pens, brushes, regions, palettes and the stored LOGFONT of the canvas.
+// Pens, brushes, regions, palettes and the stored LOGFONT of the canvas, and
+// its pixel rounding.
 
 #include "platform/canvas/CanvasBrush.h"
 #include "platform/canvas/CanvasColors.h"
@@ -7,10 +8,14 @@
 #include "platform/canvas/CanvasRegion.h"
 #include "platform/canvas/ColorPalette.h"
 #include "platform/canvas/LogFont.h"
+#include "platform/canvas/PixelRound.h"
 #include "platform/files/MemoryStream.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 TEST(CanvasPen, CreationRules)
 {
@@ -151,4 +156,28 @@ TEST(LogFont, StoredFormRoundTrips)
     EXPECT_EQ(longName.Size(), int64_t(LogFont::STORED_SIZE));
     longName.SetPosition(0);
     EXPECT_EQ(LogFont::ReadFrom(longName).FaceName, std::string(31, 'A'));
+}
+
+// The inline pixel rounding gives what the checked conversions give, halves
+// to even on both sides of zero, and leaves values beyond the device range
+// and NaN to them.
+TEST(PixelRound, MatchesTheCheckedRounding)
+{
+    const double values[] = {0.0,   -0.0,  0.4999, 0.5,    1.5,     2.5,     -0.5,         -1.5,       -2.5,
+                             -2.6,  7.0,   -7.0,   1e6 + .5, -1e6 - .5, 1073741823.5, -1073741824.5, 2147483647.4,
+                             -2147483648.4};
+    for (double v : values) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(RoundPixel(v), RoundToInt(v));
+        EXPECT_EQ(RoundPixelClamped(v), RoundClamped(v));
+        EXPECT_EQ(RoundPixelReal(v), std::nearbyint(v));
+    }
+    EXPECT_EQ(RoundPixelReal(1e12 + 0.5), 1e12);
+    EXPECT_EQ(RoundPixel(2.5), 2);
+    EXPECT_EQ(RoundPixel(-2.5), -2);
+    EXPECT_EQ(RoundPixel(-1.5), -2);
+    EXPECT_THROW(RoundPixel(3e9), ERangeError);
+    EXPECT_THROW(RoundPixel(std::nan("")), ERangeError);
+    EXPECT_EQ(RoundPixelClamped(-3e9), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(RoundPixelClamped(std::nan("")), 0);
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,9 @@ void DrawScene(Canvas& c)
     c.SelectPen(CanvasPen::Create(PS_DOT, 1, 0));
     c.MoveTo(0, 0);
     c.LineTo(71, 57);
+    c.SelectPen(CanvasPen::Create(PS_SOLID, 1, 0x8000FF));
+    std::vector<TPoint> zigzag{{-5, 30}, {20, 7}, {33, 50}, {50, 3}, {77, 44}};
+    c.Polyline(zigzag);
     c.SelectBrush(CanvasBrush::CreateSolid(0x00C0C0));
     c.SelectPen(CanvasPen::Create(PS_SOLID, 1, 0x404040));
     c.Ellipse(30, 20, 66, 52);

@@ -530,3 +530,124 @@ TEST(QtCanvas, DeviceWithoutPixelAccessCombinesWithPaper)
     EXPECT_EQ(image.pixel(4, 0), qRgb(0, 255, 0));
     EXPECT_EQ(image.pixel(5, 0), BLACK);
 }
+
+// Solid lines in the plain copy go to Qt's pen; under a raster operation
+// they are walked pixel by pixel (dashed ones always are on an image). Black
+// over white, R2_NOTXORPEN paints black exactly where the walk puts its
+// pixels. The two may step to the next row or column at different pixels
+// where a line passes half-way between two, so they are compared within one
+// pixel: every pixel of one lies next to a pixel of the other drawn solid, a
+// solid line has as many pixels (last ones left out, joints drawn once, give
+// or take one per vertex), and a dashed one nearly as many.
+TEST(QtCanvas, PlainCopyLinesFollowThePixelWalk)
+{
+    struct Case {
+        const char* Name;
+        uint32_t Style;
+        bool Closed;
+        std::vector<TPoint> Points;
+    };
+    const Case cases[] = {
+        {"horizontal and vertical", PS_SOLID, false, {{2, 2}, {40, 2}, {40, 30}}},
+        {"diagonals", PS_SOLID, false, {{2, 40}, {30, 12}, {58, 40}}},
+        {"shallow and steep", PS_SOLID, false, {{1, 5}, {60, 17}, {55, 47}, {3, 46}}},
+        {"odd slopes", PS_SOLID, false, {{5, 5}, {12, 8}, {19, 5}, {22, 30}, {8, 33}}},
+        {"closed outline", PS_SOLID, true, {{10, 4}, {50, 9}, {44, 40}, {6, 30}}},
+        {"leaving the image", PS_SOLID, false, {{-20, -7}, {70, 30}, {30, 90}}},
+        {"dashes run through the vertices", PS_DASH, false, {{1, 3}, {45, 3}, {45, 44}, {4, 30}}},
+        {"dots", PS_DOT, false, {{1, 10}, {60, 12}, {30, 40}}},
+        {"dash dot outline", PS_DASHDOT, true, {{4, 4}, {58, 6}, {50, 44}, {8, 40}}},
+        {"dash dot dot", PS_DASHDOTDOT, false, {{2, 46}, {60, 1}}},
+    };
+    // Whether every black pixel of `a` has a black pixel of `b` within one.
+    auto near = [](const QImage& a, const QImage& b) {
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                if (a.pixel(x, y) != BLACK)
+                    continue;
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx)
+                        found = b.valid(x + dx, y + dy) && b.pixel(x + dx, y + dy) == BLACK;
+                if (!found)
+                    return false;
+            }
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto draw = [&](int rop, uint32_t style) {
+            QImage image = WhiteImage(64, 48);
+            QPainter painter(&image);
+            QtCanvas canvas(painter);
+            canvas.SetROP2(rop);
+            canvas.SetBkMode(TRANSPARENT);
+            canvas.SelectPen(CanvasPen::Create(style, 1, 0));
+            canvas.SelectBrush(CanvasBrush::StockNull());
+            if (c.Closed)
+                canvas.Polygon(c.Points);
+            else
+                canvas.Polyline(c.Points);
+            painter.end();
+            return image;
+        };
+        QImage qt = draw(R2_COPYPEN, c.Style);
+        QImage walked = draw(R2_NOTXORPEN, c.Style);
+        QImage qtSolid = draw(R2_COPYPEN, PS_SOLID);
+        QImage walkedSolid = draw(R2_NOTXORPEN, PS_SOLID);
+        int ink = CountPixels(walked, BLACK);
+        ASSERT_GT(ink, 0);
+        EXPECT_TRUE(near(qt, walkedSolid)) << "Qt:\n" << Picture(qt) << "walk:\n" << Picture(walkedSolid);
+        EXPECT_TRUE(near(walked, qtSolid)) << "Qt:\n" << Picture(qtSolid) << "walk:\n" << Picture(walked);
+        EXPECT_NEAR(CountPixels(qtSolid, BLACK), CountPixels(walkedSolid, BLACK), double(c.Points.size()));
+        EXPECT_NEAR(CountPixels(qt, BLACK), ink, ink / 10 + 2);
+    }
+}
+
+// Pens and brushes are kept from object to object; a change of what they
+// are drawn in must still reach the pixels.
+TEST(QtCanvas, KeptPensAndBrushesFollowTheirColours)
+{
+    QImage image = WhiteImage(40, 10);
+    auto own = std::make_shared<ColorPalette>();
+    own->SetEntry(3, 0x0000FF);
+    {
+        QPainter painter(&image);
+        QtCanvas canvas(painter);
+        canvas.SelectPen(CanvasPen::StockNull());
+        // One hatch brush, another background colour.
+        BrushHandle hatch = CanvasBrush::CreateHatch(HS_CROSS, 0);
+        canvas.SelectBrush(hatch);
+        canvas.SetBkColor(0x00FF00);
+        canvas.Rectangle(0, 0, 9, 9);
+        canvas.SetBkColor(0xFF0000);
+        canvas.Rectangle(10, 0, 19, 9);
+        // One palette-index brush, another palette.
+        canvas.SelectBrush(CanvasBrush::CreateSolid(0x01000003));
+        canvas.SelectPalette(own);
+        canvas.Rectangle(20, 0, 25, 9);
+        own = std::make_shared<ColorPalette>(*own);
+        own->SetEntry(3, 0x00FFFF);
+        canvas.SelectPalette(own);
+        canvas.Rectangle(25, 0, 30, 9);
+        // Pens of the same colour, another style; the same style, another colour.
+        canvas.SetBkMode(TRANSPARENT);
+        canvas.SelectPen(CanvasPen::Create(PS_SOLID, 1, 0));
+        std::vector<TPoint> line{{30, 2}, {40, 2}};
+        canvas.Polyline(line);
+        canvas.SelectPen(CanvasPen::Create(PS_DOT, 1, 0));
+        line = {{30, 4}, {40, 4}};
+        canvas.Polyline(line);
+        canvas.SelectPen(CanvasPen::Create(PS_DOT, 1, 0x0000FF));
+        line = {{30, 6}, {40, 6}};
+        canvas.Polyline(line);
+    }
+    EXPECT_EQ(image.pixel(1, 1), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(11, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(21, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(26, 1), qRgb(255, 255, 0));
+    EXPECT_EQ(image.pixel(33, 2), BLACK);
+    EXPECT_EQ(image.pixel(33, 4), WHITE) << Picture(image);
+    EXPECT_EQ(image.pixel(31, 6), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(33, 6), WHITE);
+}
