@@ -79,8 +79,12 @@ bool TryStrToInt(std::string_view s, int& value)
         value = int(uint32_t(mag));
         return true;
     }
+    // A magnitude beyond the int range is refused before it is negated: the
+    // largest ones would not even fit a negated long long.
+    if (mag > 0x80000000ull)
+        return false;
     long long v = neg ? -(long long)mag : (long long)mag;
-    if (mag > 0x80000000ull || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
         return false;
     value = int(v);
     return true;

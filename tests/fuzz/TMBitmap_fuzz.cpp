@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RunFuzzInput(data, size, [&](Stream&) {
         TMBitmap bitmap;
         bitmap.LoadFromFile(name);
-        bitmap.SetPixelsPerMetre(bitmap.PixelsPerMetreX() + 1, bitmap.PixelsPerMetreY() - 1);
+        // Any stored resolution, the largest ones included, is changed by one
+        // (wrapping round at the ends of the field).
+        bitmap.SetPixelsPerMetre(int32_t(uint32_t(bitmap.PixelsPerMetreX()) + 1u),
+                                 int32_t(uint32_t(bitmap.PixelsPerMetreY()) - 1u));
         bitmap.SaveToFile(name);
     });
     RemoveFile(name);

@@ -6,6 +6,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <sys/stat.h>
 
 TEST(CodePage, RoundTripsEveryByteOfBothPages)
@@ -64,6 +66,36 @@ TEST(TextUtils, NumbersUseTheCLocaleForms)
     EXPECT_THROW(StrToInt("12a"), EConvertError);
     EXPECT_EQ(FormatThousands(1234567.891, 2), "1 234 567.89");
     EXPECT_EQ(Format("%5.2f", 3.14159), " 3.14");
+}
+
+// Magnitudes far beyond the int range, with a sign, are refused without
+// overflowing on the way (the largest once negated a 64-bit value).
+TEST(TextUtils, IntegerTextsAtAndBeyondTheRange)
+{
+    struct Case {
+        const char* Text;
+        bool Valid;
+        int Value;
+    };
+    const Case cases[] = {
+        {"-2147483648", true, std::numeric_limits<int>::min()},
+        {"2147483647", true, std::numeric_limits<int>::max()},
+        {"$FFFFFFFF", true, -1},
+        {"-$80000000", true, std::numeric_limits<int>::min()},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"-$8000000000000000", false, 0},
+        {"-9223372036854775808", false, 0},
+        {"-18446744073709551615", false, 0},
+        {"-$FFFFFFFFFFFFFFFF", false, 0},
+        {"18446744073709551616", false, 0},
+    };
+    for (const Case& c : cases) {
+        int value = 0;
+        EXPECT_EQ(TryStrToInt(c.Text, value), c.Valid) << c.Text;
+        if (c.Valid)
+            EXPECT_EQ(value, c.Value) << c.Text;
+    }
 }
 
 TEST(Path, NamePartsAcceptBothSeparators)
