@@ -4,7 +4,6 @@
 #include "mapmodel/map/TMapDrawParams.h"
 #include "mapmodel/map/TMapLayer.h"
 #include "platform/canvas/CanvasConstants.h"
-#include "platform/canvas/PixelRound.h"
 
 #include <cmath>
 #include <limits>
@@ -80,12 +79,6 @@ void VectorDrawContext::TakeLayerState(TMapLayer& layer)
 void VectorDrawContext::CreateSelectionPen()
 {
     SelectionPen = CanvasPen::Create(PS_SOLID, Switches().SelLineWidth, Switches().SelLineColor);
-}
-
-ScreenPoint VectorDrawContext::Convert(double x, double y) const
-{
-    // The one rounding of a vertex on its way to the screen.
-    return ScreenPoint{RoundPixelReal((y - Left) * Kx) + x1, RoundPixelReal((Top - x) * Ky) + y1};
 }
 
 int VectorDrawContext::Region(double x, double y) const

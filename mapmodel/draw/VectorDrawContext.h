@@ -15,6 +15,7 @@
 #include "foundation/drawing/TMPen.h"
 #include "foundation/geometry/TLinePoints.h"
 #include "platform/canvas/CanvasPen.h"
+#include "platform/canvas/PixelRound.h"
 
 #include <cstdint>
 #include <memory>
@@ -73,8 +74,13 @@ public:
     // The solid pen of the configured selection width and colour.
     void CreateSelectionPen();
 
-    // Pixel position of a store point, rounded to whole pixels.
-    ScreenPoint Convert(double x, double y) const;
+    // Pixel position of a store point, rounded to whole pixels: the one
+    // rounding of a vertex on its way to the screen (inline, as it runs for
+    // every vertex drawn).
+    ScreenPoint Convert(double x, double y) const
+    {
+        return ScreenPoint{RoundPixelReal((y - Left) * Kx) + x1, RoundPixelReal((Top - x) * Ky) + y1};
+    }
     int Region(double x, double y) const;
     // Inclusive on all four sides, unlike Region: a point on the bottom edge
     // line is in view but in row 0.

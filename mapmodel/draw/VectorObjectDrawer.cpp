@@ -45,14 +45,27 @@ struct Box {
 // The box of the points drawn (the stored header box of a sound record).
 Box PointBox(const TAMObject& object, int count)
 {
-    Box b{object.GetX(0), object.GetX(0), object.GetY(0), object.GetY(0)};
+    // One call per point: every vertex of every object in view passes here.
+    TDblPoint first = object.GetDblPoint(0);
+    Box b{first.X, first.X, first.Y, first.Y};
     for (int i = 1; i < count; ++i) {
-        b.MinX = std::min(b.MinX, object.GetX(i));
-        b.MaxX = std::max(b.MaxX, object.GetX(i));
-        b.MinY = std::min(b.MinY, object.GetY(i));
-        b.MaxY = std::max(b.MaxY, object.GetY(i));
+        TDblPoint p = object.GetDblPoint(i);
+        b.MinX = std::min(b.MinX, p.X);
+        b.MaxX = std::max(b.MaxX, p.X);
+        b.MinY = std::min(b.MinY, p.Y);
+        b.MaxY = std::max(b.MaxY, p.Y);
     }
     return b;
+}
+
+// The points of an object wholly in view, converted, into the screen list.
+void ConvertAll(VectorDrawContext& c, const TAMObject& object, int count)
+{
+    TLinePointRec p;
+    for (int i = 0; i < count; ++i) {
+        object.GetLinePoint(i, p);
+        c.AddPoint(c.Convert(p.X, p.Y), p.Kind);
+    }
 }
 
 void Line(Canvas& dc, int32_t ax, int32_t ay, int32_t bx, int32_t by)
@@ -79,8 +92,7 @@ void VectorObjectDrawer::DrawContourObject(const TAMObject& object)
         return;
     Box box = PointBox(object, count);
     if (!IsBorderBox(box.MinX, box.MaxX, box.MinY, box.MaxY)) {
-        for (int i = 0; i < count; ++i)
-            c.AddPoint(c.Convert(object.GetX(i), object.GetY(i)), object.GetKind(i));
+        ConvertAll(c, object, count);
         if (c.ListCount() > 2) {
             if (c.EasyStyle) {
                 c.EasyStyle->Draw(*c.DC, c.ScreenList);
@@ -128,8 +140,7 @@ void VectorObjectDrawer::DrawLineObject(const TAMObject& object)
         return;
     Box box = PointBox(object, count);
     if (!IsBorderBox(box.MinX, box.MaxX, box.MinY, box.MaxY)) {
-        for (int i = 0; i < count; ++i)
-            c.AddPoint(c.Convert(object.GetX(i), object.GetY(i)), object.GetKind(i));
+        ConvertAll(c, object, count);
         FlushLongRun(object, RunKind::Line);
     } else {
         WalkRuns(object, count, false, RunKind::Line);

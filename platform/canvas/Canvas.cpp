@@ -3,6 +3,8 @@
 #include "platform/canvas/CanvasColors.h"
 #include "platform/canvas/CanvasConstants.h"
 
+#include <algorithm>
+
 Canvas::Canvas()
     : FSelf(std::make_shared<Canvas* const>(this)), FPen(CanvasPen::StockBlack()), FBrush(CanvasBrush::StockWhite()),
       FFont(CanvasFont::StockSystem()), FBkMode(OPAQUE), FRop2(R2_COPYPEN), FPolyFillMode(ALTERNATE),
@@ -139,4 +141,19 @@ TPoint Canvas::MoveTo(int x, int y)
 uint32_t Canvas::ResolveColor(uint32_t color) const
 {
     return ResolveColorRgb(color, FPalette.get());
+}
+
+void Canvas::PolyPolyline(std::span<const TPoint> points, std::span<const int> counts)
+{
+    size_t at = 0;
+    for (int count : counts) {
+        size_t n = std::min(points.size() - at, size_t(std::max(count, 0)));
+        Polyline(points.subspan(at, n));
+        at += n;
+    }
+}
+
+bool Canvas::DashedPolyline(std::span<const TPoint>, double, double, double)
+{
+    return false;
 }

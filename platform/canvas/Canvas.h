@@ -103,6 +103,17 @@ public:
     // Open polyline with the pen (fewer than 2 points: nothing); does not
     // use or move the current position.
     virtual void Polyline(std::span<const TPoint> points) = 0;
+    // Open polylines one after another, polyline i made of the next
+    // counts[i] points, each drawn as Polyline draws it (fewer than 2 points:
+    // nothing). Counts beyond the points given are cut to what remains.
+    virtual void PolyPolyline(std::span<const TPoint> points, std::span<const int> counts);
+    // An open polyline stroked with the pen in dashes measured along the
+    // line: a dash of `dash` pixels every `period` pixels, the line's start
+    // lying `phase` pixels into the pattern (a dash covers [0, dash) of it).
+    // Only where the device strokes such dashes itself, exactly as measured
+    // along the line; elsewhere false, nothing is drawn, and the caller cuts
+    // the dashes itself. Needs 0 < dash < period.
+    virtual bool DashedPolyline(std::span<const TPoint> points, double dash, double period, double phase);
     // Closed polygon filled with the brush by the fill mode and outlined
     // with the pen (fewer than 2 points: nothing).
     virtual void Polygon(std::span<const TPoint> points) = 0;

@@ -13,17 +13,19 @@ namespace pixel_round {
 // Values this far from the origin are no pixel of any device.
 constexpr double QUICK_LIMIT = 1073741824.0; // 2^30
 
+// Adding and taking away 1.5 * 2^52 leaves no bits below the units, so the
+// processor's own rounding (to nearest, halves to even) does the work without
+// a branch: the halves of screen coordinates fall at random, and branches on
+// them mispredict. Exact for |v| < 2^51, far beyond QUICK_LIMIT.
+inline double QuickReal(double v)
+{
+    constexpr double SHIFT = 6755399441055744.0; // 1.5 * 2^52
+    return (v + SHIFT) - SHIFT;
+}
+
 inline int32_t Quick(double v)
 {
-    auto t = int32_t(v); // toward zero
-    if (double(t) > v)
-        --t; // the floor
-    double rest = v - double(t);
-    if (rest < 0.5)
-        return t;
-    if (rest > 0.5)
-        return t + 1;
-    return (t & 1) != 0 ? t + 1 : t;
+    return int32_t(QuickReal(v));
 }
 
 inline bool InQuickRange(double v)
@@ -42,7 +44,7 @@ inline int32_t RoundPixel(double v)
 // the device (the device clips them later).
 inline double RoundPixelReal(double v)
 {
-    return pixel_round::InQuickRange(v) ? double(pixel_round::Quick(v)) : std::nearbyint(v);
+    return pixel_round::InQuickRange(v) ? pixel_round::QuickReal(v) : std::nearbyint(v);
 }
 
 // RoundClamped: out-of-range values clamp, NaN gives 0.

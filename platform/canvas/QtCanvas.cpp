@@ -52,6 +52,9 @@ int64_t RoundDiv(int64_t num, int64_t den)
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
+// Lines of more dashes than this are cut by the caller (DashedPolyline).
+constexpr double MAX_DASHES_PER_LINE = 2000;
+
 // Longer segments are left to Qt: their pixel arithmetic would overflow.
 constexpr int64_t MAX_RASTER_STEPS = int64_t(1) << 30;
 
@@ -232,16 +235,26 @@ const QPen& QtCanvas::MakePen(bool background) const
     // Keyed by the resolved colour; under paper colours by the colour drawn.
     uint32_t rgb = ResolveColor(background ? BkColor() : pen.Color());
     uint32_t key = FPaperColors ? DrawColor(rgb).rgba() : rgb;
-    PenCache& cache = FPenCache[background ? 1 : 0];
-    if (!cache.Valid || cache.Paper != FPaperColors || cache.Flags != pen.Flags() || cache.Width != pen.Width() ||
-        cache.Color != key) {
-        cache.Pen = BuildPen(background, DrawColor(rgb));
-        cache.Valid = true;
-        cache.Paper = FPaperColors;
-        cache.Flags = pen.Flags();
-        cache.Width = pen.Width();
-        cache.Color = key;
+    PenCache* entries = FPenCache[background ? 1 : 0];
+    int& last = FLastPenSlot[background ? 1 : 0];
+    for (int i = 0; i < PEN_SLOTS; ++i) {
+        const PenCache& cache = entries[i];
+        if (cache.Valid && cache.Paper == FPaperColors && cache.Flags == pen.Flags() && cache.Width == pen.Width() &&
+            cache.Color == key) {
+            last = i;
+            return cache.Pen;
+        }
     }
+    // The slot not used last: the fill's null pen and the outline's pen of
+    // the objects of one style take turns without being rebuilt.
+    last = (last + 1) % PEN_SLOTS;
+    PenCache& cache = entries[last];
+    cache.Pen = BuildPen(background, DrawColor(rgb));
+    cache.Valid = true;
+    cache.Paper = FPaperColors;
+    cache.Flags = pen.Flags();
+    cache.Width = pen.Width();
+    cache.Color = key;
     return cache.Pen;
 }
 
@@ -319,11 +332,13 @@ void QtCanvas::StrokePolyline(QPainter& p, const QPolygon& points, bool closed) 
     }
     auto stroke = [&](const QPen& q) {
         p.setPen(q);
-        p.setBrush(Qt::NoBrush);
-        if (closed)
+        // An open polyline takes no brush: the painter's stays as it is.
+        if (closed) {
+            p.setBrush(Qt::NoBrush);
             p.drawPolygon(points);
-        else
+        } else {
             p.drawPolyline(points);
+        }
     };
     if (Styled(pen.Style()) && BkMode() == OPAQUE)
         stroke(MakePen(true));
@@ -428,6 +443,65 @@ void QtCanvas::Polyline(std::span<const TPoint> points)
     int reach = PenReach();
     Render(polygon.boundingRect().adjusted(-reach, -reach, reach, reach),
            [&](QPainter& p) { StrokePolyline(p, polygon, false); });
+}
+
+bool QtCanvas::PlainSolidPen() const
+{
+    const CanvasPen& pen = *Pen();
+    return ROP2() == R2_COPYPEN && (pen.Style() == PS_SOLID || pen.Style() == PS_INSIDEFRAME);
+}
+
+void QtCanvas::PolyPolyline(std::span<const TPoint> points, std::span<const int> counts)
+{
+    // A cosmetic pen strokes each line of a batch from its first pixel up
+    // to its last one left out, as it strokes each segment of a polyline,
+    // so the batch lights the pixels of the polylines drawn one by one.
+    if (!PlainSolidPen() || Pen()->Geometric() || WalksLines()) {
+        Canvas::PolyPolyline(points, counts);
+        return;
+    }
+    FLines.clear();
+    size_t at = 0;
+    for (int count : counts) {
+        size_t n = std::min(points.size() - at, size_t(std::max(count, 0)));
+        // A line of no length would light its pixel; a polyline's does not.
+        for (size_t i = at + 1; n >= 2 && i < at + n; ++i)
+            if (points[i - 1] != points[i])
+                FLines.append(QLine(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y));
+        at += n;
+    }
+    if (FLines.isEmpty())
+        return;
+    FPainter.setPen(MakePen(false));
+    FPainter.drawLines(FLines);
+}
+
+bool QtCanvas::DashedPolyline(std::span<const TPoint> points, double dash, double period, double phase)
+{
+    const CanvasPen& pen = *Pen();
+    if (!PlainSolidPen() || !pen.Geometric() || pen.Width() < 2 || !(dash > 0 && dash < period) ||
+        !std::isfinite(period) || !std::isfinite(phase))
+        return false;
+    if (points.size() < 2)
+        return true;
+    // Qt draws a line of very many dashes as a faint solid line instead;
+    // such lines are left to the caller. The pixels run along both axes
+    // bound the line's length.
+    double length = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        length += std::fabs(double(points[i].X) - points[i - 1].X) + std::fabs(double(points[i].Y) - points[i - 1].Y);
+    if (length / period > MAX_DASHES_PER_LINE)
+        return false;
+    const QPolygon& polygon = ToPolygon(points);
+    // Qt counts the pattern and its offset in pen widths.
+    double width = pen.Width();
+    QPen q = MakePen(false);
+    q.setDashPattern({dash / width, (period - dash) / width});
+    double start = std::fmod(phase, period);
+    q.setDashOffset((start < 0 ? start + period : start) / width);
+    FPainter.setPen(q);
+    FPainter.drawPolyline(polygon);
+    return true;
 }
 
 void QtCanvas::FillAndStrokePolygon(QPainter& p, const QPolygon& polygon) const

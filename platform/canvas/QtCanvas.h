@@ -11,7 +11,8 @@
 // NONANTIALIASED_QUALITY.
 //
 // Lines and outlines in the plain copy operation (R2_COPYPEN) are stroked by
-// Qt's own pens. On an image, 1-pixel lines under any other raster operation
+// Qt's own pens, and so are the dashes of wide pens that DashedPolyline asks
+// for. On an image, 1-pixel lines under any other raster operation
 // are walked pixel by pixel, so that each pixel is combined exactly once, and
 // so are dashed 1-pixel lines, whose pattern Qt would restart where the
 // image's edge cuts them (on other devices Qt's dashed pens draw them).
@@ -62,6 +63,13 @@ public:
 
     void LineTo(int x, int y) override;
     void Polyline(std::span<const TPoint> points) override;
+    // Solid 1-pixel lines in the plain copy go to Qt as one batch of lines.
+    void PolyPolyline(std::span<const TPoint> points, std::span<const int> counts) override;
+    // Wide solid pens in the plain copy: Qt's dashes of wide pens are
+    // measured along the line and run on across the device's edges. Qt's
+    // 1-pixel dashes count pixels along the longer axis instead (a diagonal
+    // dash comes out 1.4 times as long), so those are left to the caller.
+    bool DashedPolyline(std::span<const TPoint> points, double dash, double period, double phase) override;
     void Polygon(std::span<const TPoint> points) override;
     void Rectangle(int left, int top, int right, int bottom) override;
     void Ellipse(int left, int top, int right, int bottom) override;
@@ -106,6 +114,8 @@ private:
     // Whether a raster operation other than the plain copy needs exact
     // pixels on this image.
     bool ExactPixels() const { return FImage != nullptr && ROP2() != R2_COPYPEN; }
+    // Whether the raster operation is the plain copy and the pen draws solid.
+    bool PlainSolidPen() const;
     // Whether 1-pixel lines of the selected pen are walked pixel by pixel.
     bool WalksLines() const;
     void StrokePolyline(QPainter& p, const QPolygon& points, bool closed) const;
@@ -130,6 +140,7 @@ private:
     QFont FQtFont;
 
     QPolygon FPoints;
+    QList<QLine> FLines; // PolyPolyline's batch, kept between calls
     // The pixel walk's buffers, reused from line to line.
     mutable QPolygon FOnPixels;
     mutable QPolygon FOffPixels;
@@ -157,6 +168,8 @@ private:
         uint32_t Back = 0;
         QBrush Brush;
     };
-    mutable PenCache FPenCache[2]; // the pen's own colour, the background
+    static constexpr int PEN_SLOTS = 2;
+    mutable PenCache FPenCache[2][PEN_SLOTS]; // the pen's own colour, the background
+    mutable int FLastPenSlot[2] = {0, 0};
     mutable BrushCache FBrushCache;
 };

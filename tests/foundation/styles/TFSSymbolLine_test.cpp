@@ -18,23 +18,32 @@
 
 #include "platform/canvas/CanvasConstants.h"
 #include "platform/canvas/RecordingCanvas.h"
+#include "platform/core/Numbers.h"
 #include "platform/files/MemoryStream.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
 
-// The x ranges of the horizontal polylines drawn, in call order.
-std::vector<std::pair<int, int>> XRuns(const RecordingCanvas& canvas)
+// The polylines a dash element draws along `line` at 4 pixels per mm.
+std::vector<CanvasCall> DashPolylines(TLinePoints& line, uint8_t continuous, double start, double period,
+                                      double length)
 {
-    std::vector<std::pair<int, int>> runs;
-    for (const CanvasCall& call : canvas.CallsNamed("Polyline"))
-        runs.emplace_back(call.Points.front().X, call.Points.back().X);
-    return runs;
+    RecordingCanvas canvas;
+    TDrawInfo info = LineContext(canvas, line, 4);
+    TFSSymbolLine variant;
+    auto* dash = AddElement<TLIDashLine>(variant);
+    dash->Continuous = continuous;
+    dash->DashStart = start;
+    dash->DashPeriod = period;
+    dash->DashLength = length;
+    DrawLineVariant(variant, info);
+    return canvas.CallsNamed("Polyline");
 }
 
 using Runs = std::vector<std::pair<int, int>>;
@@ -123,18 +132,12 @@ class DashRuns : public testing::TestWithParam<DashCase> {};
 TEST_P(DashRuns, PixelRunsAlongTheLine)
 {
     const DashCase& c = GetParam();
-    auto lineOwner = MakeLine(c.Line);
-    TLinePoints& line = *lineOwner;
-    RecordingCanvas canvas;
-    TDrawInfo info = LineContext(canvas, line, 4);
-    TFSSymbolLine variant;
-    auto* dash = AddElement<TLIDashLine>(variant);
-    dash->Continuous = c.Continuous;
-    dash->DashStart = c.Start;
-    dash->DashPeriod = c.Period;
-    dash->DashLength = c.Length;
-    DrawLineVariant(variant, info);
-    EXPECT_EQ(XRuns(canvas), c.Expected);
+    auto line = MakeLine(c.Line);
+    // The x ranges of the horizontal polylines drawn, in call order.
+    Runs runs;
+    for (const CanvasCall& call : DashPolylines(*line, c.Continuous, c.Start, c.Period, c.Length))
+        runs.emplace_back(call.Points.front().X, call.Points.back().X);
+    EXPECT_EQ(runs, c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -710,3 +713,58 @@ TEST(TLIStepLine, StartBehindTheLineDrawsOnlySignsThatCanShow)
 }
 
 } // namespace
+
+// The dashes a 1-pixel line is cut into are the pieces (kind 3 to kind 4)
+// of the line's dash cut, rounded: over lines of many slopes with auxiliary
+// points, patterns running on or restarting at vertices, starts beyond a
+// period and behind the line. Points on the pixel of the one before are
+// left out and single-pixel pieces dropped, as a polyline draws nothing
+// for them.
+TEST(TLIDashLine, CutDashesAreThePiecesOfTheLinesDashCut)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> coordinate(0, 300);
+    std::uniform_int_distribution<int> kind(1, 2);
+    std::vector<std::unique_ptr<TLinePoints>> lines;
+    for (int k = 0; k < 12; ++k) {
+        auto line = std::make_unique<TLinePoints>();
+        for (int i = 0; i < 10; ++i)
+            line->AddPoint(uint8_t(i == 0 ? 2 : kind(rng)), coordinate(rng), coordinate(rng));
+        lines.push_back(std::move(line));
+    }
+    struct Case {
+        uint8_t Continuous;
+        double Start, Period, Length; // mm at 4 pixels per mm
+    };
+    const Case cases[] = {{1, 0, 3, 2}, {0, 0.5, 2.5, 1}, {1, 7, 3, 2}, {1, -1.5, 3, 2}, {0, 2.5, 3, 0.4}, {1, 0, 0.5, 0.3}};
+    for (const Case& c : cases) {
+        for (const auto& line : lines) {
+            std::vector<std::vector<TPoint>> drawn;
+            for (const CanvasCall& call : DashPolylines(*line, c.Continuous, c.Start, c.Period, c.Length))
+                drawn.push_back(call.Points);
+
+            TLinePoints cut;
+            line->DashLine(c.Continuous != 0, &cut, c.Start * 4, c.Period * 4, c.Length * 4);
+            std::vector<std::vector<TPoint>> expected;
+            auto endPiece = [&] {
+                if (!expected.empty() && expected.back().size() < 2)
+                    expected.pop_back();
+            };
+            for (int i = 0; i < cut.Count(); ++i) {
+                uint8_t k = cut.GetKind(i);
+                if (k == KIND_PIECE_START) {
+                    endPiece();
+                    expected.emplace_back();
+                } else if (k != KIND_VERTEX && k != KIND_PIECE_END) {
+                    continue;
+                }
+                TPoint p{RoundClamped(cut.GetX(i)), RoundClamped(cut.GetY(i))};
+                if (expected.back().empty() || expected.back().back() != p)
+                    expected.back().push_back(p);
+            }
+            endPiece();
+            ASSERT_FALSE(expected.empty());
+            EXPECT_EQ(drawn, expected) << int(c.Continuous) << " " << c.Start << " " << c.Period << " " << c.Length;
+        }
+    }
+}

@@ -45,6 +45,14 @@ void DrawScene(Canvas& c)
     c.PatBlt(40, 3, 25, 20, PATINVERT);
     for (int i = 0; i < 20; ++i)
         c.SetPixel(8 + 3 * i, 45 - i, 0x00FF00);
+    // Wide dashes stroked by the device, and a batch of 1-pixel pieces.
+    c.SelectPen(CanvasPen::CreateExt(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 3, 0x008000));
+    std::vector<TPoint> road{{-4, 52}, {25, 14}, {50, 30}, {75, 8}};
+    c.DashedPolyline(road, 5, 9, 2);
+    c.SelectPen(CanvasPen::Create(PS_SOLID, 1, 0x800080));
+    std::vector<TPoint> pieces{{2, 20}, {12, 28}, {12, 38}, {40, 50}, {71, 35}, {60, 2}, {66, 4}};
+    std::vector<int> counts{3, 2, 2};
+    c.PolyPolyline(pieces, counts);
     c.SetTextColor(0x004000);
     c.SetBkMode(TRANSPARENT);
     c.TextOut(12, 22, "Карта");

@@ -3,12 +3,16 @@
 #include "platform/canvas/CanvasColors.h"
 #include "platform/canvas/CanvasConstants.h"
 #include "platform/canvas/QtCanvas.h"
+#include "platform/canvas/RecordingCanvas.h"
 #include "tests/platform/canvas/CanvasTestSupport.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPicture>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <span>
 
 namespace {
 
@@ -650,4 +654,152 @@ TEST(QtCanvas, KeptPensAndBrushesFollowTheirColours)
     EXPECT_EQ(image.pixel(33, 4), WHITE) << Picture(image);
     EXPECT_EQ(image.pixel(31, 6), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(33, 6), WHITE);
+}
+
+namespace {
+
+// Draws the pieces with PolyPolyline or with one Polyline each.
+void DrawBatchOrSingly(QPainter& painter, const PenHandle& pen, int rop, bool batch, std::span<const TPoint> points,
+                       std::span<const int> counts)
+{
+    QtCanvas canvas(painter);
+    canvas.SetROP2(rop);
+    canvas.SetBkMode(TRANSPARENT);
+    canvas.SelectPen(pen);
+    if (batch) {
+        canvas.PolyPolyline(points, counts);
+        return;
+    }
+    size_t at = 0;
+    for (int n : counts) {
+        size_t take = std::min(points.size() - at, size_t(n));
+        canvas.Polyline(points.subspan(at, take));
+        at += take;
+    }
+}
+
+} // namespace
+
+// A batch of polylines lights the pixels of the polylines drawn one by one,
+// whatever the pen and the raster operation; pieces of one point, pieces
+// with a repeated point and counts beyond the points given included.
+TEST(QtCanvas, PolyPolylineDrawsThePolylinesOneByOne)
+{
+    const std::vector<TPoint> points{{2, 2},   {20, 3},  {33, 9},  {33, 9},  {40, 40}, {9, 9},   {5, 30},
+                                     {5, 30},  {50, 5},  {62, 20}, {50, 35}, {-10, 44}, {70, 44}, {30, 20},
+                                     {31, 21}, {12, 40}, {14, 12}};
+    const std::vector<int> counts{3, 2, 1, 2, 3, 2, 2, 9};
+    struct Case {
+        const char* Name;
+        PenHandle Pen;
+        int Rop;
+    };
+    const Case cases[] = {
+        {"solid 1-pixel", CanvasPen::Create(PS_SOLID, 1, 0x0000FF), R2_COPYPEN},
+        {"solid 1-pixel, exclusive or", CanvasPen::Create(PS_SOLID, 1, 0x0000FF), R2_XORPEN},
+        {"dotted", CanvasPen::Create(PS_DOT, 1, 0), R2_COPYPEN},
+        {"wide", CanvasPen::CreateExt(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 3, 0x008000),
+         R2_COPYPEN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto draw = [&](bool batch) {
+            QImage image = Gradient(64, 48);
+            QPainter painter(&image);
+            DrawBatchOrSingly(painter, c.Pen, c.Rop, batch, points, counts);
+            painter.end();
+            return image;
+        };
+        QImage batch = draw(true);
+        QImage single = draw(false);
+        EXPECT_NE(batch, Gradient(64, 48));
+        EXPECT_EQ(batch, single);
+    }
+}
+
+// Dashes of wide pens stroked by the device: measured along the line, the
+// line's start lying `phase` into the pattern; elsewhere the call refuses
+// and draws nothing.
+TEST(QtCanvas, WideDashedPolylineMeasuresAlongTheLine)
+{
+    PenHandle wide = CanvasPen::CreateExt(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 3, 0);
+    // The ink columns of row 10 as [from, to) runs.
+    auto runs = [](const QImage& image, int y) {
+        std::vector<std::pair<int, int>> result;
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != BLACK)
+                continue;
+            if (!result.empty() && result.back().second == x)
+                ++result.back().second;
+            else
+                result.emplace_back(x, x + 1);
+        }
+        return result;
+    };
+    struct Case {
+        double Dash, Period, Phase;
+        std::vector<std::pair<int, int>> Expected;
+    };
+    const Case cases[] = {
+        {8, 12, 0, {{2, 10}, {14, 22}, {26, 34}, {38, 46}, {50, 58}}},
+        {8, 12, 3, {{2, 7}, {11, 19}, {23, 31}, {35, 43}, {47, 55}, {59, 62}}},
+        {8, 12, -2, {{4, 12}, {16, 24}, {28, 36}, {40, 48}, {52, 60}}},
+    };
+    for (const Case& c : cases) {
+        QImage image = WhiteImage(64, 20);
+        {
+            QPainter painter(&image);
+            QtCanvas canvas(painter);
+            canvas.SelectPen(wide);
+            std::vector<TPoint> line{{2, 10}, {62, 10}};
+            EXPECT_TRUE(canvas.DashedPolyline(line, c.Dash, c.Period, c.Phase));
+        }
+        EXPECT_EQ(runs(image, 10), c.Expected) << c.Phase << "\n" << Picture(image);
+    }
+
+    // A diagonal: 6 steps of dash and 6 of gap make a dash 6·√2 pixels long.
+    QImage image = WhiteImage(64, 64);
+    {
+        QPainter painter(&image);
+        QtCanvas canvas(painter);
+        canvas.SelectPen(wide);
+        std::vector<TPoint> line{{2, 2}, {62, 62}};
+        EXPECT_TRUE(canvas.DashedPolyline(line, 6 * std::sqrt(2.0), 12 * std::sqrt(2.0), 0));
+    }
+    int on = 0;
+    for (int i = 2; i < 62; ++i)
+        on += image.pixel(i, i) == BLACK;
+    EXPECT_NEAR(on, 30, 3) << Picture(image);
+
+    // Refused: 1-pixel pens (Qt counts their dashes along the longer axis),
+    // raster operations other than the copy, no gap, and the recording canvas.
+    struct Refusal {
+        const char* Name;
+        PenHandle Pen;
+        int Rop;
+        double Dash;
+    };
+    const Refusal refusals[] = {
+        {"1-pixel pen", CanvasPen::Create(PS_SOLID, 1, 0), R2_COPYPEN, 4},
+        {"exclusive or", wide, R2_XORPEN, 4},
+        {"dash as long as the period", wide, R2_COPYPEN, 8},
+        {"dotted pen", CanvasPen::CreateExt(PS_GEOMETRIC | PS_DOT | PS_ENDCAP_FLAT, 3, 0), R2_COPYPEN, 4},
+    };
+    for (const Refusal& r : refusals) {
+        QImage untouched = WhiteImage(40, 20);
+        {
+            QPainter painter(&untouched);
+            QtCanvas canvas(painter);
+            canvas.SelectPen(r.Pen);
+            canvas.SetROP2(r.Rop);
+            std::vector<TPoint> line{{2, 10}, {38, 10}};
+            EXPECT_FALSE(canvas.DashedPolyline(line, r.Dash, 8, 0)) << r.Name;
+        }
+        EXPECT_EQ(untouched, WhiteImage(40, 20)) << r.Name;
+    }
+    RecordingCanvas recording;
+    recording.SelectPen(wide);
+    std::vector<TPoint> line{{2, 10}, {38, 10}};
+    EXPECT_FALSE(recording.DashedPolyline(line, 4, 8, 0));
+    EXPECT_TRUE(recording.CallsNamed("Polyline").empty());
 }
