@@ -1,8 +1,14 @@
 // Reading and writing a 10,000 × 10,000 picture at 1 and 24 bits, plain and
 // LZW, in MB of picture data per second, beside libtiff's tiffcp copying the
-// same file (which reads and writes it) in the same run.
+// same file (which reads and writes it) in the same run. A save flushes the
+// file to the device before it replaces the old one, which tiffcp does not:
+// the same write into a plain file stream, unflushed, is printed beside it.
+// The first read of a picture takes memory the process has not used yet;
+// reading it again, into memory just given back, shows what the first touch
+// of that memory cost.
 
 #include "mapmodel/raster/TTIFFBitMap.h"
+#include "platform/files/FileStream.h"
 
 #include <QImage>
 
@@ -64,21 +70,33 @@ int main()
             picture.SetImage(image);
             picture.SetCompressed(lzw);
             auto t0 = std::chrono::steady_clock::now();
+            {
+                FileStream unflushed(copy, FileMode::Create);
+                picture.SaveToStream(unflushed);
+            }
+            const double unflushedWrite = Seconds(t0);
+            std::remove(copy.c_str());
+            t0 = std::chrono::steady_clock::now();
             picture.SaveToFile(name);
             double write = Seconds(t0);
-            TTIFFBitMap back;
-            t0 = std::chrono::steady_clock::now();
-            back.LoadFromFile(name);
-            double read = Seconds(t0);
+            double read = 0;
+            double readAgain = 0;
+            for (double* time : {&read, &readAgain}) {
+                TTIFFBitMap back;
+                t0 = std::chrono::steady_clock::now();
+                back.LoadFromFile(name);
+                *time = Seconds(t0);
+            }
             const std::string command =
                 std::string("tiffcp -c ") + (lzw ? "lzw" : "none") + " '" + name + "' '" + copy + "'";
             t0 = std::chrono::steady_clock::now();
             int status = std::system(command.c_str());
             double tiffcp = Seconds(t0);
-            std::printf("%2d-bit %-5s write %7.1f MB/s  read %7.1f MB/s  read+write %7.1f MB/s  tiffcp %7.1f MB/s%s  "
-                        "ours/tiffcp speed %.2f (goal >= 1.00)\n",
-                        mono ? 1 : 24, lzw ? "LZW" : "plain", mb / write, mb / read, mb / (read + write), mb / tiffcp,
-                        status == 0 ? "" : " (failed)", tiffcp / (read + write));
+            std::printf("%2d-bit %-5s write %7.1f MB/s (unflushed %7.1f)  read %7.1f MB/s (again %7.1f)  "
+                        "read+write %7.1f MB/s  tiffcp %7.1f MB/s%s  ours/tiffcp speed %.2f (goal >= 1.00)\n",
+                        mono ? 1 : 24, lzw ? "LZW" : "plain", mb / write, mb / unflushedWrite, mb / read,
+                        mb / readAgain, mb / (read + write), mb / tiffcp, status == 0 ? "" : " (failed)",
+                        tiffcp / (read + write));
             std::remove(name.c_str());
             std::remove(copy.c_str());
         }

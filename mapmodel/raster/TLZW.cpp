@@ -6,7 +6,7 @@
 #include <cstring>
 
 TLZW::TLZW()
-    : FStart(MaxCodes), FLength(MaxCodes, 1), FHash(HashSize)
+    : FStart(MaxCodes), FLength(MaxCodes, 1), FHash(HashSize), FChildByte(MaxCodes), FChildCode(MaxCodes)
 {
 }
 
@@ -101,8 +101,7 @@ size_t TLZW::EncodedCapacity(size_t count)
 void TLZW::ResetEncoder()
 {
     std::fill(FHash.begin(), FHash.end(), FreeSlot);
-    FWidth = 9;
-    FNextCode = FirstFree;
+    std::fill(FChildByte.begin(), FChildByte.end(), 0);
 }
 
 size_t TLZW::Encode(const uint8_t* data, size_t count, uint8_t* dest, size_t destLength)
@@ -113,12 +112,14 @@ size_t TLZW::Encode(const uint8_t* data, size_t count, uint8_t* dest, size_t des
     int bitCount = 0;
     size_t bitPos = 0;
     size_t written = 0;
-    auto put = [&](int code) {
-        bitPos += static_cast<size_t>(FWidth);
+    int width = 9;
+    int nextCode = FirstFree;
+    auto put = [&](uint32_t code) {
+        bitPos += static_cast<size_t>(width);
         if ((bitPos + 7) / 8 > destLength)
             throw EBlockOverflow("Буфер сжатия TIFF переполнен");
-        bits = (bits << FWidth) | static_cast<uint64_t>(code);
-        bitCount += FWidth;
+        bits = (bits << width) | code;
+        bitCount += width;
         while (bitCount >= 8) {
             bitCount -= 8;
             dest[written++] = static_cast<uint8_t>(bits >> bitCount);
@@ -128,37 +129,50 @@ size_t TLZW::Encode(const uint8_t* data, size_t count, uint8_t* dest, size_t des
     put(ClearCode);
     if (count > 0) {
         uint32_t* const table = FHash.data();
+        uint16_t* const childByte = FChildByte.data();
+        uint16_t* const childCode = FChildCode.data();
         uint32_t current = data[0];
-        for (size_t i = 1; i < count; ++i) {
-            const uint32_t b = data[i];
+        for (const uint8_t *p = data + 1, *end = data + count; p != end; ++p) {
+            const uint32_t b = *p;
+            if (childByte[current] == b + 1) [[likely]] {
+                current = childCode[current];
+                continue;
+            }
             const uint32_t key = (current << 8) | b;
-            uint32_t slot = ((b << 5) ^ current) & (HashSize - 1);
+            // Codes are below 4096 and b << 5 below 8192: no mask needed.
+            static_assert(HashSize == 8192);
+            uint32_t slot = (b << 5) ^ current;
             uint32_t entry = table[slot];
             while (entry != FreeSlot && (entry >> 12) != key) {
                 slot = (slot + 1) & (HashSize - 1);
                 entry = table[slot];
             }
+            childByte[current] = static_cast<uint16_t>(b + 1);
             if (entry != FreeSlot) {
+                childCode[current] = static_cast<uint16_t>(entry & 0xFFF);
                 current = entry & 0xFFF;
                 continue;
             }
-            put(static_cast<int>(current));
-            int code = FNextCode++;
+            put(current);
+            const int code = nextCode++;
             table[slot] = (key << 12) | static_cast<uint32_t>(code);
+            childCode[current] = static_cast<uint16_t>(code);
             if (code == 4093) {
                 // The table is full for a 12-bit decoder with early change.
                 put(ClearCode);
                 ResetEncoder();
-            } else if (FNextCode >= (1 << FWidth) && FWidth < 12) {
-                ++FWidth;
+                width = 9;
+                nextCode = FirstFree;
+            } else if (nextCode >= (1 << width) && width < 12) {
+                ++width;
             }
             current = b;
         }
-        put(static_cast<int>(current));
+        put(current);
         // The decoder adds an entry for the last code too and may widen
         // before reading the end code.
-        if (FNextCode + 1 >= (1 << FWidth) && FWidth < 12)
-            ++FWidth;
+        if (nextCode + 1 >= (1 << width) && width < 12)
+            ++width;
     }
     put(EndCode);
     if (bitCount > 0)

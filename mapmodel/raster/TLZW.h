@@ -50,6 +50,10 @@ private:
     // Prefix 4095 is never a code the encoder extends.
     static constexpr uint32_t FreeSlot = 0xFFFFFFFFu;
     std::vector<uint32_t> FHash;
-    int FWidth = 9;
-    int FNextCode = FirstFree;
+    // The child of each code found or made last, looked up by the code alone
+    // (no hash on the way): in flat areas a code mostly has one child, and
+    // the encoder walks from code to child at every byte. FChildByte holds
+    // the child's last byte plus one (0: none), FChildCode its code.
+    std::vector<uint16_t> FChildByte;
+    std::vector<uint16_t> FChildCode;
 };

@@ -9,6 +9,8 @@
 #include "platform/files/FileStream.h"
 #include "platform/files/MemoryStream.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -81,6 +83,67 @@ private:
     uint64_t FLength = 0;
 };
 
+// Pictures from this size up take their memory from the system directly.
+constexpr size_t LARGE_PICTURE_BYTES = size_t(8) << 20;
+constexpr size_t LARGE_PAGE_BYTES = size_t(2) << 20;
+// Plain strips read straight into the picture go in calls of this size.
+constexpr size_t DIRECT_READ_BYTES = size_t(8) << 20;
+
+struct PictureBlock {
+    void* Address;
+    size_t Length;
+};
+
+void ReleasePictureBlock(void* info)
+{
+    auto* block = static_cast<PictureBlock*>(info);
+    ::munmap(block->Address, block->Length);
+    delete block;
+}
+
+// A new picture whose bytes, row padding included, are all zero. A large
+// picture is about to be written over whole, and the first touch of new
+// memory is the dearest part of reading it (on virtual machines it costs
+// more than the decoding): its memory comes from the system already zero,
+// aligned so that the system may back it with 2 MB pages, which take one
+// fault where 4 KB pages take 512.
+QImage ZeroPicture(int width, int height, QImage::Format format)
+{
+    const int depth = format == QImage::Format_Mono ? 1 : format == QImage::Format_Indexed8 ? 8 : 24;
+    const qsizetype lineBytes = (static_cast<qsizetype>(width) * depth + 31) / 32 * 4;
+    const size_t bytes = static_cast<size_t>(lineBytes) * static_cast<size_t>(height);
+    if (bytes >= LARGE_PICTURE_BYTES) {
+        const size_t length = (bytes + LARGE_PAGE_BYTES - 1) / LARGE_PAGE_BYTES * LARGE_PAGE_BYTES;
+        auto block = std::make_unique<PictureBlock>();
+        void* mapped = ::mmap(nullptr, length + LARGE_PAGE_BYTES, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped != MAP_FAILED) {
+            // Keep the aligned part only.
+            auto* start = static_cast<uint8_t*>(mapped);
+            const size_t head = (LARGE_PAGE_BYTES - reinterpret_cast<uintptr_t>(start) % LARGE_PAGE_BYTES) %
+                                LARGE_PAGE_BYTES;
+            if (head > 0)
+                ::munmap(start, head);
+            ::munmap(start + head + length, LARGE_PAGE_BYTES - head);
+            uint8_t* aligned = start + head;
+#ifdef MADV_HUGEPAGE
+            ::madvise(aligned, length, MADV_HUGEPAGE);
+#endif
+            *block = {aligned, length};
+            QImage image(aligned, width, height, lineBytes, format, ReleasePictureBlock, block.get());
+            if (!image.isNull()) {
+                block.release();
+                return image;
+            }
+            ::munmap(aligned, length);
+        }
+    }
+    QImage image(width, height, format);
+    if (!image.isNull())
+        std::memset(image.bits(), 0, static_cast<size_t>(image.sizeInBytes()));
+    return image;
+}
+
 }  // namespace
 
 TTIFFBitMap::TTIFFBitMap() = default;
@@ -151,13 +214,13 @@ void TTIFFBitMap::LoadFromStream(Stream& stream)
     const int h = static_cast<int>(height);
     QImage image;
     if (bpp == 1) {
-        image = QImage(w, h, QImage::Format_Mono);
+        image = ZeroPicture(w, h, QImage::Format_Mono);
         if (ifd.Photometric == 0)
             image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
         else
             image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     } else if (bpp == 4 || bpp == 8) {
-        image = QImage(w, h, QImage::Format_Indexed8);
+        image = ZeroPicture(w, h, QImage::Format_Indexed8);
         if (palette) {
             const uint32_t n = ifd.ColorMapSize;
             QVector<QRgb> table(1 << bpp);
@@ -169,23 +232,22 @@ void TTIFFBitMap::LoadFromStream(Stream& stream)
             image.setColorTable(GreyRamp(static_cast<int>(bpp), ifd.Photometric == 0));
         }
     } else {
-        image = QImage(w, h, QImage::Format_RGB888);
+        image = ZeroPicture(w, h, QImage::Format_RGB888);
     }
     if (image.isNull())
         throw EReadError("Недостаточно памяти для изображения TIFF");
 
     // Strips are decoded straight into the picture's rows; rows that stay
-    // unread, and the padding at the end of every row, are zero.
-    const size_t lineBytes = static_cast<size_t>(image.bytesPerLine());
-    auto clearRows = [&](uint64_t from, uint64_t to) {
-        for (uint64_t y = from; y < to; ++y)
-            std::memset(image.scanLine(static_cast<int>(y)), 0, lineBytes);
-    };
+    // unread, and the padding at the end of every row, keep their zeros.
     const size_t usedBytes = bpp == 4 ? width : bpp == 32 ? 3 * static_cast<size_t>(width) : rowLength;
+    // Rows that lie end to end in the picture as they do in the file take
+    // the file's bytes as they stand.
+    const bool rowsAsStored = (bpp == 1 || bpp == 8 || bpp == 24) &&
+                              static_cast<uint64_t>(image.bytesPerLine()) == rowLength;
     auto setRow = [&](uint64_t y, const uint8_t* src) {
         uint8_t* dst = image.scanLine(static_cast<int>(y));
         if (bpp == 1 || bpp == 8 || bpp == 24) {
-            std::memcpy(dst, src, static_cast<size_t>(rowLength));
+            std::memcpy(dst, src, usedBytes);
         } else if (bpp == 4) {
             for (uint32_t x = 0; x < width; ++x)
                 dst[x] = (x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4);
@@ -193,16 +255,32 @@ void TTIFFBitMap::LoadFromStream(Stream& stream)
             for (uint32_t x = 0; x < width; ++x)
                 std::memcpy(dst + 3 * x, src + 4 * x, 3);
         }
-        std::memset(dst + usedBytes, 0, lineBytes - usedBytes);
     };
 
+    const uint32_t rowsPerStrip = ifd.RowsPerStrip;
+    const uint32_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
+    const uint64_t stripBytes = static_cast<uint64_t>(rowsPerStrip) * rowLength;
+    // Plain strips that follow one another in the file, all there: the
+    // picture's bytes are one run of the file, read in a few calls.
+    bool oneRun = ifd.Compression == 1 && rowsAsStored && ifd.StripCount >= strips &&
+                  ifd.StripOffsets[0] + rowLength * height <= fileSize;
+    for (uint32_t k = 1; oneRun && k < strips; ++k)
+        oneRun = ifd.StripOffsets[k] == ifd.StripOffsets[0] + k * stripBytes;
+
     uint64_t rowsSet = 0;
-    uint64_t rowsDone = 0;
-    if (ifd.Compression == 1 || ifd.Compression == 5) {
+    if (oneRun) {
+        uint8_t* to = image.bits();
+        const uint64_t total = rowLength * height;
+        stream.SetPosition(static_cast<int64_t>(ifd.StripOffsets[0]));
+        for (uint64_t done = 0; done < total;) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(DIRECT_READ_BYTES, total - done));
+            stream.ReadBuffer(to + done, n);
+            done += n;
+        }
+        rowsSet = height;
+    } else if (ifd.Compression == 1 || ifd.Compression == 5) {
         TLZW lzw;
         StripWindow window(stream, fileSize);
-        const uint32_t rowsPerStrip = ifd.RowsPerStrip;
-        const uint32_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
         std::vector<uint8_t> strip;
         for (uint32_t k = 0; k < strips && k < ifd.StripCount; ++k) {
             const uint32_t firstRow = k * rowsPerStrip;
@@ -215,31 +293,37 @@ void TTIFFBitMap::LoadFromStream(Stream& stream)
                 for (uint64_t r = 0; r < rowsRead; ++r)
                     setRow(firstRow + r, src + r * rowLength);
             } else {
-                strip.resize(static_cast<size_t>(rowLength * rows));
+                const size_t wanted = static_cast<size_t>(rowLength * rows);
+                uint8_t* target = image.scanLine(static_cast<int>(firstRow));
+                if (!rowsAsStored) {
+                    strip.resize(wanted);
+                    target = strip.data();
+                }
                 const uint8_t* codes = window.Bytes(ifd.StripOffsets[k], ifd.StripByteCounts[k]);
-                size_t decoded = lzw.Decode(codes, ifd.StripByteCounts[k], strip.data(), strip.size());
+                size_t decoded = lzw.Decode(codes, ifd.StripByteCounts[k], target, wanted);
                 rowsRead = decoded / rowLength;
+                // A row decoded in part stays unread.
+                if (rowsAsStored)
+                    std::memset(target + rowsRead * rowLength, 0, decoded - rowsRead * rowLength);
                 // Horizontal differencing is defined for 8-bit samples only.
                 if (ifd.Predictor && ifd.BitsPerSample == 8) {
                     const size_t step = ifd.SamplesPerPixel;
                     const size_t span = step * (width - 1);
                     for (uint64_t r = 0; r < rowsRead; ++r) {
-                        uint8_t* p = strip.data() + r * rowLength;
+                        uint8_t* p = target + r * rowLength;
                         for (size_t i = 0; i < span; ++i)
                             p[i + step] = static_cast<uint8_t>(p[i + step] + p[i]);
                     }
                 }
-                for (uint64_t r = 0; r < rowsRead; ++r)
-                    setRow(firstRow + r, strip.data() + r * rowLength);
+                if (!rowsAsStored)
+                    for (uint64_t r = 0; r < rowsRead; ++r)
+                        setRow(firstRow + r, strip.data() + r * rowLength);
             }
-            clearRows(firstRow + rowsRead, firstRow + rows);
             rowsSet += rowsRead;
-            rowsDone = firstRow + rows;
         }
-        if (ifd.Compression == 5)
-            FCompressed = true;
     }
-    clearRows(rowsDone, height);
+    if (ifd.Compression == 5)
+        FCompressed = true;
 
     if (palette)
         image = image.convertToFormat(QImage::Format_RGB888);

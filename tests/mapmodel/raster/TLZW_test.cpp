@@ -58,6 +58,12 @@ std::vector<Case> Cases()
     std::string longText;
     for (int i = 0; i < 3000; ++i)
         longText += "line " + std::to_string(i % 97) + " of the sheet; ";
+    // Flat stretches with a stray byte now and then, as in scanned sheets:
+    // a string mostly goes on with the byte it went on with last time.
+    Bytes runs = RandomBytes(80000, 13);
+    for (size_t i = 0; i < runs.size(); ++i)
+        if (runs[i] % 20 != 0)
+            runs[i] = static_cast<uint8_t>(i / 300 * 7);
     return {
         {"empty", {}},
         {"one byte", {0x41}},
@@ -69,6 +75,7 @@ std::vector<Case> Cases()
         {"text filling the table", FromString(longText)},
         {"noise filling the table", RandomBytes(60000, 7)},
         {"few symbols", RandomBytes(50000, 9, 3)},
+        {"runs broken by stray bytes", runs},
     };
 }
 

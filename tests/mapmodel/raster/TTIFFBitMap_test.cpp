@@ -133,6 +133,14 @@ QImage Pattern(int w, int h, bool noise)
     return image;
 }
 
+QVector<QRgb> GreyRampTable()
+{
+    QVector<QRgb> ramp;
+    for (int i = 0; i < 256; ++i)
+        ramp.push_back(qRgb(i, i, i));
+    return ramp;
+}
+
 uint32_t U16At(const std::string& s, size_t at)
 {
     return static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8);
@@ -362,6 +370,96 @@ TEST(TTIFFBitMap, CompressedPictureStaysCompressedWithEvenStrips)
     EXPECT_EQ(again.Compression, 5u);
 }
 
+// Pictures of several megabytes get their memory another way than small
+// ones; the reading rules stay: strips wherever they lie, rows that no strip
+// fills and the unused bytes that end every row zero, and every copy of the
+// picture its own once the reader is gone.
+TEST(TTIFFBitMap, LargePicturesFollowTheReadingRules)
+{
+    // 2999 grey pixels: 2999 bytes in the file, 3000 in the picture; 5100
+    // bytes of colour rows lie end to end in the picture as in the file.
+    QImage grey(2999, 2900, QImage::Format_Indexed8);
+    grey.setColorTable(GreyRampTable());
+    QImage rgb(1700, 1700, QImage::Format_RGB888);
+    uint32_t seed = 4;
+    for (QImage* image : {&grey, &rgb})
+        for (int y = 0; y < image->height(); ++y)
+            for (int i = 0; i < image->bytesPerLine(); ++i) {
+                seed = seed * 1103515245u + 12345u;
+                image->scanLine(y)[i] = static_cast<uchar>((seed >> 16) % 16 == 0 ? seed >> 24 : y);
+            }
+    enum Damage { None, FirstStripsSwapped, StripCodesCut };
+    struct Case {
+        const QImage* Image;
+        bool Compressed;
+        Damage Change;
+    };
+    const Case cases[] = {{&grey, false, None},
+                          {&rgb, false, None},
+                          {&grey, false, FirstStripsSwapped},
+                          {&rgb, false, FirstStripsSwapped},
+                          {&rgb, true, StripCodesCut}};
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.Image->depth()) + (c.Compressed ? " LZW " : " plain ") +
+                                 std::to_string(c.Change);
+        TTIFFBitMap picture;
+        picture.SetImage(*c.Image);
+        picture.SetCompressed(c.Compressed);
+        const std::string whole = Save(picture);
+        std::string file = whole;
+        const TIFD ifd = ReadIfd(file);
+        const uint32_t damagedStrip = 3;
+        ASSERT_GT(ifd.StripCount, damagedStrip + 1) << name;
+        if (c.Change == FirstStripsSwapped) {
+            const uint32_t length = ifd.StripByteCounts[0];
+            ASSERT_EQ(ifd.StripByteCounts[1], length) << name;
+            file.replace(ifd.StripOffsets[0], length, whole.substr(ifd.StripOffsets[1], length));
+            file.replace(ifd.StripOffsets[1], length, whole.substr(ifd.StripOffsets[0], length));
+            std::string swapped;
+            Put32(swapped, ifd.StripOffsets[1]);
+            Put32(swapped, ifd.StripOffsets[0]);
+            file.replace(U32At(file, 10 + 12 * 7 + 8), 8, swapped);
+        } else if (c.Change == StripCodesCut) {
+            std::string half;
+            Put32(half, ifd.StripByteCounts[damagedStrip] / 2);
+            file.replace(U32At(file, 10 + 12 * 11 + 8) + 4 * damagedStrip, 4, half);
+        }
+
+        RecordingUi ui;
+        TTIFFBitMap back = Load(file);
+        const QImage image = back.Image();
+        back = TTIFFBitMap();
+        ASSERT_EQ(image.size(), c.Image->size()) << name;
+        ASSERT_EQ(image.colorTable(), c.Image->colorTable()) << name;
+        const size_t rowBytes = static_cast<size_t>(image.width()) * image.depth() / 8;
+        const size_t lineBytes = static_cast<size_t>(image.bytesPerLine());
+        const int cutFrom = static_cast<int>(damagedStrip * ifd.RowsPerStrip);
+        const int cutTo = cutFrom + static_cast<int>(ifd.RowsPerStrip);
+        int zeroRows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const std::string row(reinterpret_cast<const char*>(image.constScanLine(y)), lineBytes);
+            ASSERT_EQ(row.substr(rowBytes), std::string(lineBytes - rowBytes, '\0')) << name << " row " << y;
+            // The damaged strip gives its first rows, then zero rows to its end.
+            const std::string expected(reinterpret_cast<const char*>(c.Image->constScanLine(y)), rowBytes);
+            if (c.Change == StripCodesCut && y > cutFrom && y < cutTo &&
+                (zeroRows > 0 || row.substr(0, rowBytes) != expected)) {
+                ASSERT_EQ(row, std::string(lineBytes, '\0')) << name << " row " << y;
+                ++zeroRows;
+            } else {
+                ASSERT_TRUE(row.substr(0, rowBytes) == expected) << name << " row " << y;
+            }
+        }
+        EXPECT_EQ(zeroRows > 0, c.Change == StripCodesCut) << name;
+        EXPECT_EQ(ui.Messages.size(), c.Change == StripCodesCut ? 1u : 0u) << name;
+
+        // Copies share the picture until one of them changes.
+        QImage copy = image;
+        copy.scanLine(0)[0] ^= 0xFF;
+        EXPECT_NE(copy.constScanLine(0)[0], image.constScanLine(0)[0]) << name;
+        EXPECT_EQ(image.constScanLine(0)[0], c.Image->constScanLine(0)[0]) << name;
+    }
+}
+
 TEST(TTIFFBitMap, PalettePictureIsWrittenAsRgbAndKeepsItsPalette)
 {
     QImage image(3, 2, QImage::Format_Indexed8);
@@ -380,10 +478,7 @@ TEST(TTIFFBitMap, PalettePictureIsWrittenAsRgbAndKeepsItsPalette)
     }
     // A grey-ramp picture is still written as grey indices.
     QImage grey(4, 1, QImage::Format_Indexed8);
-    QVector<QRgb> ramp;
-    for (int i = 0; i < 256; ++i)
-        ramp.push_back(qRgb(i, i, i));
-    grey.setColorTable(ramp);
+    grey.setColorTable(GreyRampTable());
     grey.fill(200);
     TTIFFBitMap picture;
     picture.SetImage(grey);
@@ -625,10 +720,7 @@ TEST(TTIFFBitMapCrossCheck, ToolsReadWhatWeWrite)
     QImage mono(70, 33, QImage::Format_Mono);
     mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     QImage grey(45, 20, QImage::Format_Indexed8);
-    QVector<QRgb> ramp;
-    for (int i = 0; i < 256; ++i)
-        ramp.push_back(qRgb(i, i, i));
-    grey.setColorTable(ramp);
+    grey.setColorTable(GreyRampTable());
     QImage palette(30, 17, QImage::Format_Indexed8);
     palette.setColorTable({qRgb(200, 10, 10), qRgb(10, 200, 10), qRgb(10, 10, 200), qRgb(250, 250, 0)});
     for (int y = 0; y < 33; ++y)
