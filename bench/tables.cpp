@@ -3,8 +3,8 @@
 // extent, for an own-format, a dBASE and a Paradox table: milliseconds per
 // frame and record seeks (the linked set's GotoRecord) per frame, beside the
 // same frame without the thematic layer as a ratio measured in the same run.
-// For the own-format table also the reads of its file per frame ("-1" for
-// the tables read through their engines).
+// Also the reads of the table file per frame (runs of records or blocks
+// while the draw holds its reads).
 
 #include "foundation/styleitems/TCINorm.h"
 #include "foundation/styles/TFSContur.h"
@@ -23,6 +23,7 @@
 #include "mapmodel/tables/TDataFile.h"
 #include "mapmodel/tables/TableFieldValue.h"
 #include "platform/canvas/QtCanvas.h"
+#include "platform/db/Table.h"
 #include "platform/files/MemoryStream.h"
 #include "tests/mapmodel/tables/ThematicTables.h"
 
@@ -200,11 +201,13 @@ int main(int argc, char** argv)
             layer->Add(std::move(thematic));
 
             // Best of the rounds: milliseconds and the seeks of that frame.
-            // Reads of an own-format table's file in the frame (runs of
-            // records while the draw holds its reads); -1 for the others.
-            auto fileReads = [&] {
-                TDataFile* file = registry.Set.DataFile();
-                return file ? file->RecordFileReads() : -1;
+            // Reads of the table file in the frame.
+            auto fileReads = [&]() -> long {
+                if (TDataFile* file = registry.Set.DataFile())
+                    return file->RecordFileReads();
+                if (Table* engine = registry.Set.GetTable())
+                    return engine->RecordFileReads();
+                return -1;
             };
             long reads = 0;
             auto measure = [&](long& seeks) {

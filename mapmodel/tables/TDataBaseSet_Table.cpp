@@ -128,6 +128,8 @@ void TDataBaseSet::EndDrawReads() noexcept
     ForgetRecordTexts();
     if (FDataFile)
         FDataFile->HoldReads(false);
+    if (FTable)
+        FTable->HoldReads(false);
 }
 
 void TDataBaseSet::First()
@@ -180,6 +182,8 @@ void TDataBaseSet::GotoRecord(int32_t recordNumber)
             FDataFile->HoldReads(true);
         FDataFile->ReadRecord(recordNumber);
     } else {
+        if (FDrawReads > 0 && !FTable->ReadsHeld())
+            FTable->HoldReads(true);
         RecCounter = FTable->GotoRecord(recordNumber);
     }
     AfterMove();

@@ -154,6 +154,7 @@ void DbfTable::Open()
     FOffsets = std::move(offsets);
     FBuffer.assign(header.RecordLength(), ' ');
     FModified = false;
+    FReadAhead.SetWindows(FHeader.HeaderLength(), size_t(RecordsPerChunk() * FHeader.RecordLength()));
     try {
         int64_t inFile = DbfRecordsInFile(FStream->Size(), FHeader);
         ReadPositions(std::min<int64_t>(inFile, FHeader.RecordCount()));
@@ -195,7 +196,7 @@ void DbfTable::ReadPositions(int64_t physicalCount)
     FPositions.clear();
     FPhysicalCount = uint32_t(std::max<int64_t>(0, physicalCount));
     const int64_t recLen = FHeader.RecordLength();
-    const int64_t perChunk = std::max<int64_t>(1, SCAN_CHUNK / recLen);
+    const int64_t perChunk = RecordsPerChunk();
     std::string chunk;
     for (int64_t first = 0; first < FPhysicalCount; first += perChunk) {
         int64_t n = std::min<int64_t>(perChunk, FPhysicalCount - first);
@@ -206,6 +207,11 @@ void DbfTable::ReadPositions(int64_t physicalCount)
             if (chunk[size_t(i * recLen)] != DBF_DELETED_FLAG)
                 FPositions.push_back(uint32_t(first + i));
     }
+}
+
+int64_t DbfTable::RecordsPerChunk() const
+{
+    return std::max<int64_t>(1, SCAN_CHUNK / std::max<int64_t>(1, FHeader.RecordLength()));
 }
 
 int64_t DbfTable::RecordOffset(uint32_t physical) const
@@ -221,6 +227,7 @@ void DbfTable::Close()
         Post();
     FStream.reset();
     FMemo.reset();
+    FReadAhead.Forget();
     FPositions.clear();
     FPhysicalCount = 0;
     FFields.clear();
@@ -248,8 +255,7 @@ int DbfTable::GotoRecord(int n)
 
 void DbfTable::ReadCurrent()
 {
-    FStream->SetPosition(RecordOffset(FPositions[size_t(FRecNo - 1)]));
-    FStream->ReadBuffer(FBuffer.data(), FBuffer.size());
+    FReadAhead.Read(*FStream, RecordOffset(FPositions[size_t(FRecNo - 1)]), FBuffer.data(), FBuffer.size());
 }
 
 std::string DbfTable::FieldText(int index)
@@ -430,6 +436,7 @@ void DbfTable::Post()
         return;
     RequireCurrent();
     // FRecNo is 1..RecordCount here, so the record lies past the header.
+    FReadAhead.Forget();
     FStream->SetPosition(RecordOffset(FPositions[size_t(FRecNo - 1)]));
     FStream->WriteBytes(FBuffer);
     FModified = false;
@@ -452,6 +459,7 @@ int DbfTable::Append()
     if (FPhysicalCount >= UINT32_MAX - 1)
         throw ETableError("Таблица переполнена: " + FFileName, FFileName);
     const uint32_t physical = FPhysicalCount;
+    FReadAhead.Forget();
     std::string record(FHeader.RecordLength(), ' ');
     record += END_OF_FILE;
     FStream->SetPosition(RecordOffset(physical));
@@ -473,6 +481,7 @@ void DbfTable::Delete()
     // Unposted changes of the record go with it.
     FModified = false;
     const uint32_t physical = FPositions[size_t(FRecNo - 1)];
+    FReadAhead.Forget();
     FStream->SetPosition(RecordOffset(physical));
     FStream->WriteBuffer(&DBF_DELETED_FLAG, 1);
     StampToday(FHeader);

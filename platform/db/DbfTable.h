@@ -5,8 +5,9 @@
 // Record numbers count only records not flagged deleted, in file order: the
 // old engine hid deleted records, and map objects were linked to the numbers
 // it showed. A position map (record number -> record in the file) is built
-// when the table opens, so GotoRecord costs one seek and one read; records
-// other programs append later are seen after the table is reopened.
+// when the table opens, so GotoRecord costs one seek and one read (while
+// reads are held, a share of a window of records read once); records other
+// programs append later are seen after the table is reopened.
 //
 // The record count is the header's, limited to the whole records the file
 // actually holds: a table cut short reads as far as it goes, and a file
@@ -67,6 +68,7 @@ private:
     void RequireCurrent() const;
     void CheckIndex(int index) const;
     void ReadPositions(int64_t physicalCount);
+    int64_t RecordsPerChunk() const; // of the open-time scan and the held windows
     int64_t RecordOffset(uint32_t physical) const;
     void ReadCurrent();
     void OpenMemo();

@@ -19,6 +19,7 @@ namespace {
 // Day numbers this engine shows: 01.01.0001 to 31.12.9999.
 constexpr int64_t LAST_DAY = 3652059;
 constexpr uint16_t BLOB_MOD_NUMBER = 1;
+constexpr int HELD_WINDOW_BYTES = 1 << 16;
 
 // A file beside the table with another extension, in the letter case of an
 // existing one, else in the case of the table's own extension.
@@ -236,6 +237,9 @@ void ParadoxTable::OpenStreams(std::unique_ptr<Stream> data, std::unique_ptr<Str
     FMemo = memo ? std::make_unique<ParadoxMemoFile>(std::move(memo), FMemoName, readOnly) : nullptr;
     FIndexName.clear();
     FRecord.assign(size_t(FHeader.RecordSize), 0);
+    // Held windows of whole blocks, about 64 KiB each.
+    FReadAhead.SetWindows(FHeader.HeaderSize,
+                          size_t(FHeader.BlockSize) * size_t(std::max(1, HELD_WINDOW_BYTES / FHeader.BlockSize)));
     FReadOnly = readOnly;
     FActive = true;
     FEditing = FModified = false;
@@ -251,6 +255,7 @@ void ParadoxTable::Close()
     if (!FActive)
         return;
     Post();
+    FReadAhead.Forget();
     FData.reset();
     FMemo.reset();
     FActive = false;
@@ -303,8 +308,7 @@ int64_t ParadoxTable::RecordOffset(int n) const
 
 void ParadoxTable::ReadRecord(int n)
 {
-    FData->SetPosition(RecordOffset(n));
-    FData->ReadBuffer(FRecord.data(), FRecord.size());
+    FReadAhead.Read(*FData, RecordOffset(n), FRecord.data(), FRecord.size());
     SetCurrent(n);
 }
 
@@ -319,7 +323,9 @@ int ParadoxTable::GotoRecord(int n)
         return 0;
     }
     n = std::clamp(n, 1, FRecordCount);
-    if (n != FRecNo)
+    // While reads are held the record is read again even when it is the
+    // current one: the first read of a draw then sees what others changed.
+    if (n != FRecNo || ReadsHeld())
         ReadRecord(n);
     else
         SetCurrent(n);
@@ -623,6 +629,7 @@ void ParadoxTable::Post()
         if (keyChanged)
             CheckKeyOrder();
     }
+    FReadAhead.Forget();
     for (const auto& [index, bytes] : FPendingBlobs)
         StoreBlob(index, bytes);
     FData->SetPosition(RecordOffset(FRecNo));
@@ -683,6 +690,7 @@ int ParadoxTable::Append()
         throw ETableError("Таблица открыта только для чтения: " + FFileName, FFileName);
     if (FModified)
         Post();
+    FReadAhead.Forget();
     bool hasAutoInc = std::any_of(FHeader.Fields.begin(), FHeader.Fields.end(),
                                   [](const paradox::Field& f) { return f.Type == FT_AUTOINC; });
     std::fill(FRecord.begin(), FRecord.end(), 0);
@@ -761,6 +769,7 @@ void ParadoxTable::Delete()
     FPendingBlobs.clear();
     FModified = false;
     FEditing = false;
+    FReadAhead.Forget();
 
     const int index = FRecNo - 1;
     auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), index,

@@ -15,8 +15,9 @@
 //
 // Record numbers follow the table's block chain. The chain is read once at
 // Open into a map of blocks, so reaching a record costs one seek and one
-// read. Texts are kept in the table's code page (CP1251, or CP866 for tables
-// of a DOS language driver).
+// read (while reads are held, a share of a window of blocks read once).
+// Texts are kept in the table's code page (CP1251, or CP866 for tables of a
+// DOS language driver).
 //
 // Writing: a changed record is written in place; Append adds the record at
 // the end of the chain (a new block when the last one is full), numbers

@@ -39,6 +39,7 @@
 // raises ETableError from every record operation.
 
 #include "platform/core/Exception.h"
+#include "platform/db/ReadAhead.h"
 
 #include <cstdint>
 #include <string>
@@ -167,6 +168,15 @@ public:
     // again.
     virtual void Delete() = 0;
 
+    // Held reads over one map draw (ReadAhead.h): while on, records come from
+    // windows of the table file, each window read once; turning the hold on
+    // or off forgets them, and so do the table's own writes. Memo texts are
+    // read as always.
+    void HoldReads(bool on) { FReadAhead.Hold(on); }
+    bool ReadsHeld() const { return FReadAhead.Held(); }
+    // Reads of record bytes from the file since the object was made.
+    long RecordFileReads() const { return FReadAhead.FileReads(); }
+
 protected:
     // Engines call this from GotoRecord (and Open, Close, Append): it sets the
     // current number and, with no record current, Bof and Eof.
@@ -183,6 +193,8 @@ protected:
     bool FModified = false;
     bool FEof = true;
     bool FBof = true;
+    // Engines read records through it and set its windows when they open.
+    ReadAhead FReadAhead;
 };
 
 // What a window's data-aware controls bind to: one table of the model, or

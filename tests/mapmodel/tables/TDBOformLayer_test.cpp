@@ -273,18 +273,18 @@ TEST_P(LinkedThematicDraw, EachDrawReadsTheRecordsAnew)
         other->Post();
     }
     EXPECT_EQ(Centres(Render(*Layer)), (std::vector<uint32_t>{RULE_RED, RULE_RED, WHITE, OTHER_FILL, WHITE, WHITE}));
-    if (GetParam() != TABLE_KIND_OWN)
-        return;
-    // The own-format table is read once per draw (its four records are one
-    // run), whatever number of objects and rules asks for them, and nothing
-    // stays held after the draw.
+    // The table file is read once per draw (its four records are one run of
+    // records or one block), whatever number of objects and rules asks for
+    // them, and nothing stays held after the draw.
     TDataFile* file = Set->DataFile();
-    ASSERT_NE(file, nullptr);
+    ::Table* engine = Set->GetTable();
+    ASSERT_TRUE(GetParam() == TABLE_KIND_OWN ? file != nullptr : engine != nullptr);
+    auto reads = [&] { return file ? file->RecordFileReads() : engine->RecordFileReads(); };
     for (int draw = 0; draw < 2; ++draw) {
-        long before = file->RecordFileReads();
+        long before = reads();
         Render(*Layer);
-        EXPECT_EQ(file->RecordFileReads() - before, 1);
-        EXPECT_FALSE(file->ReadsHeld());
+        EXPECT_EQ(reads() - before, 1);
+        EXPECT_FALSE(file ? file->ReadsHeld() : engine->ReadsHeld());
     }
 }
 
