@@ -1,14 +1,22 @@
-// Appending to and reading back an outline store: 2 * 10^5 outlines of 20
-// vertices added one by one (objects per second and the file sizes), then
-// every object read back, block by block with the record cursor as the
-// layers draw (MB/s of the data file) and by position through ReadObject,
-// beside the time `cat` takes to read the same files as the physical floor.
+// Appending to and reading back an outline store, at 10^5 and at 10^6
+// outlines of 20 vertices (other counts may be given on the command line):
+// the outlines are added one by one with the data file held open, as the
+// imports and the appends of another store do (objects per second and the
+// file sizes), beside the two writes per object that keep every stored
+// object on disk when the program is stopped, done the plain way; then
+// every object is read back, block by block with the
+// record cursor as the layers draw, beside the time `cat` takes to read the
+// same files as the physical floor, and by position through ReadObject.
+// The cost per object at the largest count is printed beside that at the
+// smallest, for the append and for the read.
 // The outlines are small rings spread over a 10 x 10 km survey map (X about
 // 6.1e6 m north), so the blocks fill and split as a real layer's do.
 
+#include "mapmodel/store/StoreDataScope.h"
 #include "mapmodel/store/StoreRecords.h"
 #include "mapmodel/store/TAMObject.h"
 #include "mapmodel/store/TTalvLayer.h"
+#include "platform/files/FileStream.h"
 #include "platform/files/FileSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -20,10 +28,10 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int OBJECTS = 200000;
 constexpr int VERTICES = 20;
 // Hundredths: X 6 100 000 m .. + 10 km, Y 430 000 m .. + 10 km.
 constexpr double X0 = 610000000;
@@ -56,55 +64,110 @@ TAMObject MakeRing(std::mt19937& rng, int32_t code)
     return object;
 }
 
-} // namespace
-
-int main()
+// The fastest of `rounds` runs of a shell command, seconds.
+double Fastest(const std::string& command, int rounds)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "vorlan-bench-store").string();
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::string name = folder + "/bench.map";
+    double best = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0)
+            std::printf("failed: %s\n", command.c_str());
+        best = std::min(best, Seconds(start));
+    }
+    return best;
+}
 
+// The writes an add cannot do without, the plain way: per object its
+// record's bytes after the records before it, then the block's count as a
+// write of its own (the order that keeps every stored object on disk when
+// the program is stopped), to a file of the same size.
+double WriteFloorSeconds(const std::string& file, int objects)
+{
+    constexpr int RECORD_BYTES = (8 + 2 * VERTICES) * 4;
+    constexpr int PER_BLOCK = (BLOCK_SIZE - 4) / RECORD_BYTES;
+    std::vector<uint8_t> record(RECORD_BYTES, 7);
+    FileStream out(file, FileMode::Create);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < objects; ++i) {
+        int64_t block = i / PER_BLOCK;
+        int32_t count = i % PER_BLOCK + 1;
+        out.WriteAt(block * BLOCK_SIZE + 4 + int64_t(count - 1) * RECORD_BYTES, record.data(), record.size());
+        out.WriteAt(block * BLOCK_SIZE, &count, sizeof count);
+    }
+    return Seconds(start);
+}
+
+struct Figures {
+    int Objects = 0;
+    double AppendSeconds = 0;
+    double WriteFloorSeconds = 0;
+    double CursorSeconds = 0;
+    double CatSeconds = 0;
+    bool Ok = false;
+};
+
+Figures Run(const std::string& folder, int objects)
+{
+    Figures f;
+    f.Objects = objects;
+    std::string name = folder + "/bench.map";
+    std::string directoryFile = folder + "/bench.&qz";
+    std::string dataFile = folder + "/bench.q&z";
+
+    // The outlines are made before the clock starts: the append alone is
+    // timed.
     std::mt19937 rng(12345);
+    std::vector<TAMObject> rings;
+    rings.reserve(size_t(objects));
+    for (int i = 0; i < objects; ++i)
+        rings.push_back(MakeRing(rng, i + 1));
+
     TTalvLayer store;
     store.CreateFiles(name, STORE_OUTLINE);
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < OBJECTS; ++i) {
-        TAMObject object = MakeRing(rng, i + 1);
-        store.AddObject(object, false);
+    {
+        StoreDataScope data(store);
+        for (TAMObject& ring : rings)
+            store.AddObject(ring, false);
     }
-    double appendSeconds = Seconds(start);
+    f.AppendSeconds = Seconds(start);
     store.Close();
+    rings.clear();
+    rings.shrink_to_fit();
 
-    std::string directoryFile = folder + "/bench.&qz";
-    std::string dataFile = folder + "/bench.q&z";
+    f.WriteFloorSeconds = WriteFloorSeconds(folder + "/floor.bin", objects);
+    std::filesystem::remove(folder + "/floor.bin");
+
     int64_t directoryBytes = FileSizeBytes(directoryFile).value_or(0);
     int64_t dataBytes = FileSizeBytes(dataFile).value_or(0);
-    std::printf("append: %d outlines of %d vertices in %.2f s: %.0f objects/s\n", OBJECTS, VERTICES, appendSeconds,
-                OBJECTS / appendSeconds);
-    std::printf("files: directory %lld bytes (%lld entries), data %lld bytes (%.1f MB, %.0f%% of block space used by "
-                "records)\n",
-                (long long)directoryBytes, (long long)(directoryBytes - 2) / DIRECTORY_ENTRY_BYTES,
-                (long long)dataBytes, dataBytes / 1e6, 100.0 * OBJECTS * (8 + 2 * VERTICES) * 4 / double(dataBytes));
+    std::printf("%d outlines of %d vertices\n", objects, VERTICES);
+    std::printf("  append: %.2f s: %.0f objects/s, %.2f us per object\n", f.AppendSeconds,
+                objects / f.AppendSeconds, 1e6 * f.AppendSeconds / objects);
+    std::printf("  two writes per object (record, then count): %.2f s: %.0f objects/s; append / those writes = %.2f\n",
+                f.WriteFloorSeconds, objects / f.WriteFloorSeconds, f.AppendSeconds / f.WriteFloorSeconds);
+    std::printf("  files: directory %lld bytes (%lld entries), data %.1f MB (%.0f%% of block space used by records)\n",
+                (long long)directoryBytes, (long long)(directoryBytes - 2) / DIRECTORY_ENTRY_BYTES, dataBytes / 1e6,
+                100.0 * objects * (8 + 2 * VERTICES) * 4 / double(dataBytes));
 
     // Physical floor: the same files read whole (warm in the page cache, as
-    // they are for the store after the append).
-    std::string cat = "cat '" + directoryFile + "' '" + dataFile + "' > /dev/null";
-    double catSeconds = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        start = std::chrono::steady_clock::now();
-        if (std::system(cat.c_str()) != 0)
-            std::printf("cat failed\n");
-        catSeconds = std::min(catSeconds, Seconds(start));
-    }
+    // they are for the store after the append), less the time of starting
+    // cat on an empty file; small files are named several times over, so
+    // that the reading outweighs the start.
+    int passes = int(std::max<int64_t>(1, (256000000 + dataBytes - 1) / std::max<int64_t>(dataBytes, 1)));
+    std::string files;
+    for (int i = 0; i < passes; ++i)
+        files += " '" + directoryFile + "' '" + dataFile + "'";
+    double spawn = Fastest("cat /dev/null > /dev/null", 5);
+    double catWhole = Fastest("cat" + files + " > /dev/null", 5);
+    f.CatSeconds = std::max(catWhole - spawn, 1e-6) / passes;
 
     store.Open(name);
-    double cursorSeconds = 1e9;
-    int64_t objects = 0;
-    for (int round = 0; round < 3; ++round) {
+    int64_t read = 0;
+    f.CursorSeconds = 1e9;
+    for (int round = 0; round < 5; ++round) {
         start = std::chrono::steady_clock::now();
-        objects = 0;
-        store.SetDataOpen(true);
+        read = 0;
+        StoreDataScope data(store);
         TAMObject object;
         for (int b = 0; b < store.Count(); ++b) {
             store.SelectBlock(b);
@@ -112,36 +175,72 @@ int main()
                 store.ReadOutlineHeader(object);
                 store.ReadPoints(object);
                 benchmark::DoNotOptimize(object.GetX(0));
-                ++objects;
+                ++read;
             }
         }
-        store.SetDataOpen(false);
-        cursorSeconds = std::min(cursorSeconds, Seconds(start));
+        f.CursorSeconds = std::min(f.CursorSeconds, Seconds(start));
     }
 
     start = std::chrono::steady_clock::now();
     int64_t byPosition = 0;
-    store.SetDataOpen(true);
-    for (int b = 0; b < store.Count(); ++b) {
-        store.SelectBlock(b);
-        int32_t n = store.CurrentCount();
-        for (int32_t i = 0; i < n; ++i) {
-            std::unique_ptr<TAMObject> object = store.ReadObject(b, i);
-            benchmark::DoNotOptimize(object->GetX(0));
-            ++byPosition;
+    {
+        StoreDataScope data(store);
+        for (int b = 0; b < store.Count(); ++b) {
+            store.SelectBlock(b);
+            int32_t n = store.CurrentCount();
+            for (int32_t i = 0; i < n; ++i) {
+                std::unique_ptr<TAMObject> object = store.ReadObject(b, i);
+                benchmark::DoNotOptimize(object->GetX(0));
+                ++byPosition;
+            }
         }
     }
-    store.SetDataOpen(false);
     double positionSeconds = Seconds(start);
+    store.Close();
 
     double mb = (dataBytes + directoryBytes) / 1e6;
-    std::printf("read, record cursor: %lld objects in %.3f s: %.0f MB/s, %.0f objects/s\n", (long long)objects,
-                cursorSeconds, mb / cursorSeconds, objects / cursorSeconds);
-    std::printf("read, ReadObject by position: %lld objects in %.3f s: %.0f MB/s\n", (long long)byPosition,
-                positionSeconds, mb / positionSeconds);
-    std::printf("cat to /dev/null: %.3f s: %.0f MB/s; cursor read / cat = %.1f\n", catSeconds, mb / catSeconds,
-                cursorSeconds / catSeconds);
-    store.Close();
+    std::printf("  read, record cursor: %.3f s: %.0f MB/s, %.0f objects/s, %.3f us per object\n", f.CursorSeconds,
+                mb / f.CursorSeconds, read / f.CursorSeconds, 1e6 * f.CursorSeconds / double(read));
+    std::printf("  read, ReadObject by position: %.3f s: %.0f MB/s\n", positionSeconds, mb / positionSeconds);
+    std::printf("  cat to /dev/null: %.3f s (%.3f s for %d passes less %.3f s of starting cat): %.0f MB/s\n",
+                f.CatSeconds, catWhole, passes, spawn, mb / f.CatSeconds);
+    std::printf("  cursor read / cat = %.2f (goal <= 1.5); append %.0f objects/s (goal >= 100000)\n",
+                f.CursorSeconds / f.CatSeconds, objects / f.AppendSeconds);
+    f.Ok = read == objects && byPosition == objects;
+    return f;
+}
+
+} // namespace
+
+// Usage: bench_store [objects ...] (default 100000 1000000)
+int main(int argc, char** argv)
+{
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.push_back(std::atoi(argv[i]));
+    if (counts.empty())
+        counts = {100000, 1000000};
+
+    std::string folder = (std::filesystem::temp_directory_path() / "vorlan-bench-store").string();
+    bool ok = true;
+    std::vector<Figures> runs;
+    for (int objects : counts) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        runs.push_back(Run(folder, objects));
+        ok = ok && runs.back().Ok;
+    }
     std::filesystem::remove_all(folder);
-    return objects == OBJECTS && byPosition == OBJECTS ? 0 : 1;
+
+    if (runs.size() > 1) {
+        const Figures& small = runs.front();
+        const Figures& large = runs.back();
+        auto perObject = [](double seconds, int objects) { return seconds / objects; };
+        std::printf("cost per object at %d / at %d (goal <= 1.2): append %.2f, cursor read %.2f, cat %.2f\n",
+                    large.Objects, small.Objects,
+                    perObject(large.AppendSeconds, large.Objects) / perObject(small.AppendSeconds, small.Objects),
+                    perObject(large.CursorSeconds, large.Objects) / perObject(small.CursorSeconds, small.Objects),
+                    perObject(large.CatSeconds, large.Objects) / perObject(small.CatSeconds, small.Objects));
+    }
+    return ok ? 0 : 1;
 }

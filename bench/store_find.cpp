@@ -3,8 +3,8 @@
 // search in microseconds. The store is a survey map of 10 x 10 km (X about
 // 6.1e6 m north) of small five-point outlines; its two files are written
 // straight in the stored layout, the blocks filled in stripe order as the
-// store's own splitting leaves them, because a million single adds would
-// rewrite the directory a million times before the first search.
+// store's own splitting leaves them, so that the search alone is timed and
+// the store is made in a moment (bench/store times the adds).
 
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/store/StoreRecords.h"

@@ -291,17 +291,14 @@ void TAMObject::RestoreCardPoints()
 
 void TAMObject::LoadPoints(std::span<const int32_t> yxPairs)
 {
-    FPoints.clear();
     FKeptAside = false;
     size_t n = yxPairs.size() / 2;
-    FPoints.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        TLinePointRec p;
-        p.Y = yxPairs[2 * i];
-        p.X = yxPairs[2 * i + 1];
-        p.Kind = KIND_VERTEX;
-        FPoints.push_back(p);
-    }
+    // Every point is written whole: an object read into again and again (as
+    // the layers draw) keeps its memory.
+    FPoints.resize(n);
+    TLinePointRec* p = FPoints.data();
+    for (size_t i = 0; i < n; ++i)
+        p[i] = TLinePointRec{double(yxPairs[2 * i + 1]), double(yxPairs[2 * i]), KIND_VERTEX, 0, 0};
     if (FKind == STORE_OUTLINE && GetCardKept())
         StripCardPoints();
     SyncBounds();

@@ -37,6 +37,7 @@ void TTalvLayer::CreateFiles(const std::string& name, uint16_t kind)
     FKind = kind;
     FItems.clear();
     Add(NewRecord());
+    IndexStripes();
     {
         auto directory = OpenStoreFile(DirectoryFileName(), FileMode::Create);
         WriteDirectory(*directory);
@@ -108,6 +109,7 @@ void TTalvLayer::Close()
     FCache.reset();
     FDataOpen = false;
     FItems.clear();
+    FStripes.Clear();
     FOpen = false;
     FPendingSplit = -1;
     FPendingImage.reset();
@@ -132,7 +134,30 @@ void TTalvLayer::ReadDirectory(Stream& stream)
         entry->Reserved = LoadI32(p + 16);
         FItems.push_back(std::move(entry));
     }
+    IndexStripes();
     FModified = false;
+}
+
+void TTalvLayer::IndexStripes()
+{
+    FStripes.Clear();
+    for (size_t i = 0; i < FItems.size(); ++i)
+        FStripes.Insert(FItems[i]->KeyLow, FItems[i]->KeyHigh, int(i));
+}
+
+int TTalvLayer::AddEntry(const DirectoryEntry& entry)
+{
+    int i = Add(std::make_unique<DirectoryEntry>(entry));
+    FStripes.Insert(entry.KeyLow, entry.KeyHigh, i);
+    return i;
+}
+
+void TTalvLayer::SetEntry(int i, const DirectoryEntry& entry)
+{
+    DirectoryEntry& e = *FItems[size_t(i)];
+    FStripes.Erase(e.KeyLow, e.KeyHigh, i);
+    e = entry;
+    FStripes.Insert(e.KeyLow, e.KeyHigh, i);
 }
 
 namespace {
@@ -160,15 +185,9 @@ void TTalvLayer::WriteDirectory(Stream& stream)
     FModified = false;
 }
 
-void TTalvLayer::RewriteDirectory()
-{
-    // In place: the directory only grows, so the old bytes are all covered.
-    auto directory = OpenStoreFile(DirectoryFileName(), FileMode::OpenWrite);
-    WriteDirectory(*directory);
-}
-
 void TTalvLayer::WriteDirectoryEntry(int i)
 {
+    // One entry in place, in one write.
     MemoryStream bytes;
     PutEntry(bytes, *FItems[size_t(i)]);
     auto directory = OpenStoreFile(DirectoryFileName(), FileMode::OpenWrite);
@@ -236,7 +255,7 @@ void TTalvLayer::DetectUnfinishedSplit()
         if (words > room || last.Words[size_t(at + 1)] != StageCheck(entry, *image, words))
             return;
         std::fill(image->Words.begin() + words, image->Words.end(), 0);
-        *FItems[size_t(entry)] = NarrowedEntry(entry, FItems[size_t(g)]->KeyHigh, *image);
+        SetEntry(entry, NarrowedEntry(entry, FItems[size_t(g)]->KeyHigh, *image));
         FPendingSplit = entry;
         FPendingStageAt = at;
         FPendingStageWords = 2 + words;
@@ -361,8 +380,7 @@ void TTalvLayer::SelectBlock(int32_t b)
     if (b < 0)
         throw EReadLayer(LayerReadCode::NoCurrentBlock, DataFileName(), -1);
     if (FCurrent && FCurrentNumber == b && FCurrent->Number == b && FCache->Holds(FCurrent)) {
-        if (++FCurrent->Usage > 10)
-            FCache->DecayUsage();
+        FCache->Use(FCurrent, 10);
     } else {
         FCurrent = nullptr;
         FCurrentNumber = -1;
@@ -454,8 +472,15 @@ int32_t TTalvLayer::GetFreeWords(const BlockRecord& block) const
 
 int TTalvLayer::FindStripe(int32_t key) const
 {
+    auto holds = [&](size_t i) { return FItems[i]->KeyLow <= key && key <= FItems[i]->KeyHigh; };
+    if (FStripes.Entries() == Count()) {
+        int i = FStripes.Find(key);
+        if (i == -1 || (i >= 0 && holds(size_t(i))))
+            return i;
+    }
+    // Stripes overlapping beyond their ends: in directory order.
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->KeyLow <= key && key <= FItems[i]->KeyHigh)
+        if (holds(i))
             return int(i);
     return -1;
 }

@@ -32,6 +32,7 @@
 #include "foundation/persistence/TRecList.h"
 #include "mapmodel/store/EReadLayer.h"
 #include "mapmodel/store/StoreRecords.h"
+#include "mapmodel/store/StripeIndex.h"
 #include "mapmodel/store/TAMObject.h"
 #include "mapmodel/store/TBlockList.h"
 
@@ -251,8 +252,12 @@ private:
     // Writes the current block when write-through is on.
     void WriteCurrentIfThrough();
     void WriteCurrent();
-    void RewriteDirectory();
     void WriteDirectoryEntry(int i);
+    // Every change of the directory's keys goes through these, so that the
+    // stripe index follows.
+    int AddEntry(const DirectoryEntry& entry);
+    void SetEntry(int i, const DirectoryEntry& entry);
+    void IndexStripes();
     // The staged image of an unfinished split at the end of the last block,
     // taken as the old block's content until the split is finished.
     void DetectUnfinishedSplit();
@@ -269,6 +274,13 @@ private:
     // A text or note record into the work block: the header (sizes and
     // offsets by kind) with its size and length words set, then the text.
     void PutTextRecord(const TAMObject& object, int32_t headerWords, int sizeOffset, int lengthOffset);
+    // A record of the store's kind at `cursor` of `block`, as an add writes
+    // it (a text or note with its size and length words set to its text);
+    // each returns the cursor past what it wrote.
+    int32_t RecordInto(BlockRecord& block, int32_t cursor, TAMObject& object) const;
+    int32_t TextRecordInto(BlockRecord& block, int32_t cursor, const TAMObject& object, int32_t headerWords,
+                           int sizeOffset, int lengthOffset) const;
+    int32_t PointRealsInto(BlockRecord& block, int32_t cursor, const TAMObject& object) const;
     // Words of the record at `cursor` of `block`, checked against the block.
     int32_t RecordWordsAt(const BlockRecord& block, int32_t cursor) const;
     int32_t RecordKey(const BlockRecord& block, int32_t cursor) const;
@@ -279,13 +291,13 @@ private:
     int PlaceRecord(const TAMObject& object, int32_t size);
     void StoreOne(TAMObject& object);
     void StoreRecord(TAMObject& object);
-    void WriteRecordAtCursor(TAMObject& object);
 
     uint16_t FKind = 0;
     std::string FFileName;
     bool FOpen = false;
     bool FReadOnly = true;
     bool FDataOpen = false;
+    StripeIndex FStripes;
     std::unique_ptr<TBlockList> FCache;
     // A record of the cache, not owned; FCurrentNumber tells which block it
     // should hold (the cache may since have reused the record).
@@ -294,6 +306,8 @@ private:
     int32_t FCurrentCount = 0;
     int32_t FLastPointCount = 0;
     std::unique_ptr<BlockRecord> FWorkBlock;
+    // Where an add to a block that is not cached puts its record together.
+    std::unique_ptr<BlockRecord> FScratch;
     bool FWriteThrough = true;
     FoundPosition FFound;
     SearchState FSearch;

@@ -151,7 +151,7 @@ bool TTalvLayer::Fits(int32_t freeWords, int32_t size) const
 
 int TTalvLayer::AppendEmptyEntry(const DirectoryEntry& entry)
 {
-    int index = Add(std::make_unique<DirectoryEntry>(entry));
+    int index = AddEntry(entry);
     // The data file may hold bytes past the directory's last block (another
     // program's leftovers): the new block starts zeroed whatever is there.
     DataOpenGuard guard(*this);
@@ -241,10 +241,10 @@ int TTalvLayer::SplitBlock(int entry, int32_t newKey)
     }
     try {
         FCache->WriteBlockRecord(staged);
-        Add(std::make_unique<DirectoryEntry>(lowerEntry));
+        AddEntry(lowerEntry);
         WriteDirectoryEntry(g);
         FCache->WriteBlockRecord(*upper);
-        *FItems[size_t(entry)] = upperEntry;
+        SetEntry(entry, upperEntry);
         WriteDirectoryEntry(entry);
         if (staging) {
             std::vector<int32_t> cleared(size_t(upperAt) + 2, 0);
@@ -307,33 +307,28 @@ int32_t TTalvLayer::RecordSizeOf(const TAMObject& object) const
     }
 }
 
-void TTalvLayer::WriteRecordAtCursor(TAMObject& object)
+int32_t TTalvLayer::RecordInto(BlockRecord& block, int32_t cursor, TAMObject& object) const
 {
-    int32_t cursor = FCurrent->Cursor;
     switch (FKind) {
     case STORE_OUTLINE: {
-        std::memcpy(FCurrent->Words.data() + cursor, object.Image().Header.data(), OUT_HEADER_WORDS * 4);
+        std::memcpy(block.Words.data() + cursor, object.Image().Header.data(), OUT_HEADER_WORDS * 4);
         cursor += OUT_HEADER_WORDS;
-        object.WritePoints(std::span<int32_t>(FCurrent->Words.data() + cursor, size_t(BLOCK_WORDS - cursor)));
-        FCurrent->Cursor = cursor + 2 * object.Count();
+        object.WritePoints(std::span<int32_t>(block.Words.data() + cursor, size_t(BLOCK_WORDS - cursor)));
+        cursor += 2 * object.Count();
         if (object.HasPointReals())
-            WritePointReals(object);
-        break;
+            cursor = PointRealsInto(block, cursor, object);
+        return cursor;
     }
     case STORE_SEGMENT:
     case STORE_SIGN:
     case STORE_POINT: {
         int words = FixedRecordWords(FKind);
-        std::memcpy(FCurrent->Words.data() + cursor, object.Image().Header.data(), size_t(words) * 4);
-        FCurrent->Cursor = cursor + words;
-        break;
+        std::memcpy(block.Words.data() + cursor, object.Image().Header.data(), size_t(words) * 4);
+        return cursor + words;
     }
-    case STORE_TEXT: {
-        WriteThroughOff off(*this);
-        WriteText(object);
-        break;
-    }
-    case STORE_NOTE: WriteNoteRecord(object); break;
+    case STORE_TEXT: return TextRecordInto(block, cursor, object, TXT_HEADER_WORDS, TXT_SIZE * 4, TXT_LENGTH * 4);
+    case STORE_NOTE: return TextRecordInto(block, cursor, object, NOTE_HEADER_WORDS, NOTE_SIZE, NOTE_LENGTH);
+    default: return cursor;
     }
 }
 
@@ -345,34 +340,64 @@ void TTalvLayer::StoreRecord(TAMObject& object)
         object.UpdateHeader();
     }
     int32_t size = RecordSizeOf(object);
-    int e = PlaceRecord(object, size);
+    // A block that is not cached but whose fill the last add to it left
+    // known takes the record without being read.
+    int e = FindStripe(object.GetKeyPoint().X);
+    BlockFill fill;
+    bool unread = e >= 0 && FCache->UncachedFill(e, fill) && Fits(BLOCK_WORDS - fill.Used, size);
+    if (!unread)
+        e = PlaceRecord(object, size);
 
+    // The entry widens to the object's X range before the record is
+    // written (a wider range than the records need is harmless); it is
+    // written only when it changes, as itself.
     int32_t xMin, xMax;
     object.GetXRange(xMin, xMax);
     DirectoryEntry& entry = *FItems[size_t(e)];
-    entry.XMin = std::min(entry.XMin, xMin);
-    entry.XMax = std::max(entry.XMax, xMax);
-    RewriteDirectory();
+    if (xMin < entry.XMin || xMax > entry.XMax) {
+        entry.XMin = std::min(entry.XMin, xMin);
+        entry.XMax = std::max(entry.XMax, xMax);
+        WriteDirectoryEntry(e);
+    }
 
     DataOpenGuard guard(*this);
-    EnsureCurrentCached();
-    int32_t start = GetUsedWords(*FCurrent);
-    FCurrent->Cursor = start;
-    WriteRecordAtCursor(object);
-    int32_t end = std::max(FCurrent->Cursor, start + RecordWordsAt(*FCurrent, start));
+    BlockRecord* block;
+    if (unread) {
+        if (!FScratch)
+            FScratch = std::make_unique<BlockRecord>();
+        block = FScratch.get();
+        block->Words[0] = fill.Count;
+    } else {
+        EnsureCurrentCached();
+        block = FCurrent;
+        fill = {block->Words[0], GetUsedWords(*block)};
+    }
+    int32_t start = fill.Used;
+    int32_t end = RecordInto(*block, start, object);
+    end = std::max(end, start + RecordWordsAt(*block, start));
     // The record's words first, past the records the count takes in; then
-    // the block with the raised count, as a write of its own. Cut anywhere,
-    // the block holds its records with the old count or the new one.
-    FCache->WriteWords(e, start, std::span<const int32_t>(FCurrent->Words.data() + start, size_t(end - start)));
-    int32_t index = FCurrent->Words[0]++;
-    FCurrentCount = FCurrent->Words[0];
+    // the raised count, as a write of its own. Cut anywhere, the block holds
+    // its records with the old count or the new one. The rest of the block
+    // is on disk as the cache holds it: every other change of a block is
+    // written when it is made (or, with write-through off, by the caller
+    // before it adds).
+    FCache->WriteWords(e, start, std::span<const int32_t>(block->Words.data() + start, size_t(end - start)));
+    int32_t index = block->Words[0]++;
+    FCache->WriteWords(e, 0, std::span<const int32_t>(block->Words.data(), 1));
+    FCache->SetFill(e, BlockFill{block->Words[0], end});
     FFound = FoundPosition{e, index, -1};
-    FCache->WriteBlockRecord(*FCurrent);
+    if (unread) {
+        if (FCurrentNumber == e)
+            FCurrentCount = block->Words[0];
+    } else {
+        FCurrent->Cursor = end;
+        FCurrentCount = block->Words[0];
+    }
 
     // The image as the record now stands in the block (the writers set the
     // size and text length words).
     RecordImage stored = object.Image();
-    std::memcpy(stored.Header.data(), FCurrent->Words.data() + start, size_t(HeaderBytes(FKind)));
+    std::memcpy(stored.Header.data(), block->Words.data() + start, size_t(HeaderBytes(FKind)));
     object.Image() = stored;
     object.SetStoredImage(stored);
 }

@@ -152,10 +152,13 @@ void PutPointReals(BlockRecord& block, int32_t& cursor, const TAMObject& object,
 void TTalvLayer::WritePointReals(const TAMObject& object)
 {
     RequireCurrent();
-    int32_t cursor = FCurrent->Cursor;
-    PutPointReals(*FCurrent, cursor, object, cursor,
-                  [this](int32_t w) { ReadFault(LayerReadCode::WritePastBlock, w); });
-    FCurrent->Cursor = cursor;
+    FCurrent->Cursor = PointRealsInto(*FCurrent, FCurrent->Cursor, object);
+}
+
+int32_t TTalvLayer::PointRealsInto(BlockRecord& block, int32_t cursor, const TAMObject& object) const
+{
+    PutPointReals(block, cursor, object, cursor, [this](int32_t w) { ReadFault(LayerReadCode::WritePastBlock, w); });
+    return cursor;
 }
 
 void TTalvLayer::ReadSegment(TAMObject& object)
@@ -219,22 +222,28 @@ void TTalvLayer::ReadText(TAMObject& object)
     FCurrent->Cursor = cursor + size;
 }
 
+int32_t TTalvLayer::TextRecordInto(BlockRecord& block, int32_t cursor, const TAMObject& object, int32_t headerWords,
+                                   int sizeOffset, int lengthOffset) const
+{
+    std::string bytes = StoredTextBytes(object.Text());
+    int32_t length = int32_t(bytes.size());
+    int32_t size = headerWords + TextWords(length);
+    if (cursor < 1 || int64_t(cursor) + size > 7999)
+        ReadFault(LayerReadCode::WritePastBlock, cursor);
+    RecordImage header = object.Image();
+    header.SetI32At(sizeOffset, size);
+    header.SetI32At(lengthOffset, length);
+    CopyFromImage(block, cursor, header, headerWords * 4);
+    PutTextBytes(block, cursor + headerWords, bytes, size - headerWords);
+    return cursor + size;
+}
+
 void TTalvLayer::WriteText(const TAMObject& object)
 {
     RequireWritable();
     EnsureCurrentCached();
-    int32_t cursor = FCurrent->Cursor;
-    std::string bytes = StoredTextBytes(object.Text());
-    int32_t length = int32_t(bytes.size());
-    int32_t size = TXT_HEADER_WORDS + TextWords(length);
-    if (cursor < 1 || int64_t(cursor) + size > 7999)
-        ReadFault(LayerReadCode::WritePastBlock, cursor);
-    RecordImage header = object.Image();
-    header.SetWord(TXT_SIZE, size);
-    header.SetWord(TXT_LENGTH, length);
-    CopyFromImage(*FCurrent, cursor, header, TXT_HEADER_WORDS * 4);
-    PutTextBytes(*FCurrent, cursor + TXT_HEADER_WORDS, bytes, size - TXT_HEADER_WORDS);
-    FCurrent->Cursor = cursor + size;
+    FCurrent->Cursor = TextRecordInto(*FCurrent, FCurrent->Cursor, object, TXT_HEADER_WORDS, TXT_SIZE * 4,
+                                      TXT_LENGTH * 4);
     WriteCurrentIfThrough();
 }
 
@@ -265,18 +274,7 @@ void TTalvLayer::WriteNoteRecord(const TAMObject& object)
 {
     RequireWritable();
     EnsureCurrentCached();
-    int32_t cursor = FCurrent->Cursor;
-    std::string bytes = StoredTextBytes(object.Text());
-    int32_t length = int32_t(bytes.size());
-    int32_t size = NOTE_HEADER_WORDS + TextWords(length);
-    if (cursor < 1 || int64_t(cursor) + size > 7999)
-        ReadFault(LayerReadCode::WritePastBlock, cursor);
-    RecordImage header = object.Image();
-    header.SetI32At(NOTE_SIZE, size);
-    header.SetI32At(NOTE_LENGTH, length);
-    CopyFromImage(*FCurrent, cursor, header, NOTE_HEADER_BYTES);
-    PutTextBytes(*FCurrent, cursor + NOTE_HEADER_WORDS, bytes, size - NOTE_HEADER_WORDS);
-    FCurrent->Cursor = cursor + size;
+    FCurrent->Cursor = TextRecordInto(*FCurrent, FCurrent->Cursor, object, NOTE_HEADER_WORDS, NOTE_SIZE, NOTE_LENGTH);
 }
 
 RecordImage TTalvLayer::ReadSymbolAt(int32_t n)

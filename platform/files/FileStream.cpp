@@ -54,11 +54,16 @@ void FileStream::CloseHandle()
     }
 }
 
-size_t FileStream::Read(void* buffer, size_t count)
+namespace {
+
+// Repeats a transfer of `count` bytes (call(done) moves what is left after
+// `done` bytes) until all are moved, the end is reached or it fails.
+template <class Call>
+size_t TransferAll(size_t count, Call call)
 {
     size_t done = 0;
     while (done < count) {
-        ssize_t n = ::read(FFd, static_cast<char*>(buffer) + done, count - done);
+        ssize_t n = call(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -68,18 +73,32 @@ size_t FileStream::Read(void* buffer, size_t count)
     return done;
 }
 
+} // namespace
+
+size_t FileStream::Read(void* buffer, size_t count)
+{
+    auto* p = static_cast<char*>(buffer);
+    return TransferAll(count, [&](size_t done) { return ::read(FFd, p + done, count - done); });
+}
+
 size_t FileStream::Write(const void* buffer, size_t count)
 {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::write(FFd, static_cast<const char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    return done;
+    auto* p = static_cast<const char*>(buffer);
+    return TransferAll(count, [&](size_t done) { return ::write(FFd, p + done, count - done); });
+}
+
+size_t FileStream::ReadAt(int64_t offset, void* buffer, size_t count)
+{
+    auto* p = static_cast<char*>(buffer);
+    return TransferAll(count,
+                       [&](size_t done) { return ::pread(FFd, p + done, count - done, off_t(offset + int64_t(done))); });
+}
+
+size_t FileStream::WriteAt(int64_t offset, const void* buffer, size_t count)
+{
+    auto* p = static_cast<const char*>(buffer);
+    return TransferAll(
+        count, [&](size_t done) { return ::pwrite(FFd, p + done, count - done, off_t(offset + int64_t(done))); });
 }
 
 int64_t FileStream::Seek(int64_t offset, SeekOrigin origin)

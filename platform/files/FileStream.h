@@ -20,6 +20,8 @@ public:
     size_t Read(void* buffer, size_t count) override;
     size_t Write(const void* buffer, size_t count) override;
     int64_t Seek(int64_t offset, SeekOrigin origin) override;
+    size_t ReadAt(int64_t offset, void* buffer, size_t count) override;
+    size_t WriteAt(int64_t offset, const void* buffer, size_t count) override;
     int64_t Size() override;
     void SetSize(int64_t size) override;
     std::string Name() const override { return FFileName; }

@@ -34,6 +34,18 @@ void Stream::WriteBuffer(const void* buffer, size_t count)
         throw EWriteError(Name());
 }
 
+size_t Stream::ReadAt(int64_t offset, void* buffer, size_t count)
+{
+    Seek(offset, SeekOrigin::Begin);
+    return Read(buffer, count);
+}
+
+size_t Stream::WriteAt(int64_t offset, const void* buffer, size_t count)
+{
+    Seek(offset, SeekOrigin::Begin);
+    return Write(buffer, count);
+}
+
 void Stream::Require(int64_t count)
 {
     int64_t left = Remaining();

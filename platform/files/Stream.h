@@ -29,6 +29,10 @@ public:
     virtual void SetSize(int64_t size);
     // Name used in error messages (the file name for file streams).
     virtual std::string Name() const { return {}; }
+    // Raw transfer at an offset, leaving the position undefined; file streams
+    // do it in one positioned system call, others seek first.
+    virtual size_t ReadAt(int64_t offset, void* buffer, size_t count);
+    virtual size_t WriteAt(int64_t offset, const void* buffer, size_t count);
 
     int64_t Position() { return Seek(0, SeekOrigin::Current); }
     void SetPosition(int64_t pos) { Seek(pos, SeekOrigin::Begin); }

@@ -100,6 +100,32 @@ TEST(FileStream, InPlaceWriteKeepsLengthCreateTruncates)
     EXPECT_THROW(FileStream(dir.File("missing.bin"), FileMode::OpenRead), EFOpenError);
 }
 
+// Positioned transfers of a file stream (its own system calls) and of a
+// memory stream (seek, then transfer) move the same bytes, in place, and a
+// read past the end gets only what is there.
+TEST(Stream, PositionedTransfersWriteInPlaceAndReadShortAtTheEnd)
+{
+    TempDir dir;
+    std::string name = dir.File("p.bin");
+    WriteFileBytes(name, "0123456789");
+    FileStream file(name, FileMode::OpenReadWrite);
+    MemoryStream memory;
+    memory.WriteBytes("0123456789");
+    for (Stream* s : {static_cast<Stream*>(&file), static_cast<Stream*>(&memory)}) {
+        SCOPED_TRACE(s == &file ? "file" : "memory");
+        EXPECT_EQ(s->WriteAt(3, "abc", 3), 3u);
+        EXPECT_EQ(s->WriteAt(12, "z", 1), 1u);
+        char buffer[8] = {};
+        EXPECT_EQ(s->ReadAt(2, buffer, 4), 4u);
+        EXPECT_EQ(std::string(buffer, 4), "2abc");
+        EXPECT_EQ(s->ReadAt(11, buffer, 8), 2u);
+        EXPECT_EQ(buffer[1], 'z');
+        EXPECT_EQ(s->ReadAt(20, buffer, 8), 0u);
+        EXPECT_EQ(s->Size(), 13);
+    }
+    EXPECT_EQ(ReadFileBytes(name), std::string("012abc6789\0\0z", 13));
+}
+
 // Names in a folder, sorted.
 static std::vector<std::string> FolderNames(const std::string& folder)
 {
