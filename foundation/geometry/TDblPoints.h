@@ -8,6 +8,7 @@
 #include "foundation/geometry/TPoints.h"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 class TDblPoints : public TPoints {
@@ -24,6 +25,10 @@ public:
     void GetLinePoint(int i, TLinePointRec& p) const override;
     // Takes X and Y only.
     void SetLinePoint(int i, const TLinePointRec& p) override;
+    // The points as held, for loops over every vertex that would otherwise
+    // make a virtual call per point. X and Y are the points'; kind, tag and
+    // value mean something only where a derived list keeps them (TLnPoints).
+    std::span<const TLinePointRec> PointRecords() const { return FPoints; }
     int32_t GetIntX(int i) const override;
     void SetIntX(int i, int32_t v) override { Rec(i).X = v; }
     int32_t GetIntY(int i) const override;

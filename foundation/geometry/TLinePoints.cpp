@@ -16,14 +16,6 @@ constexpr double ARC_STEP = 0.3490658503988659;
 constexpr double MITER_LIMIT_COS = 0.3;
 // Merged appending treats points this close in X and Y as one.
 constexpr double MERGE_DISTANCE = 0.001;
-// Dash patterns finer than this are not drawn at all.
-constexpr double MIN_DASH = 0.01;
-
-bool IsBreaking(uint8_t kind)
-{
-    return kind == KIND_VERTEX || kind == KIND_PIECE_START || kind == KIND_PIECE_END;
-}
-
 double Fold(double a)
 {
     if (a > M_PI)
@@ -105,11 +97,6 @@ void TLinePoints::GetIntPoint(int i, TPoint& p) const
     p = TPoint{RoundToInt(r.X), RoundToInt(r.Y)};
 }
 
-void TLinePoints::AddPoint(uint8_t kind, double x, double y)
-{
-    Add(TLinePointRec{x, y, kind, 0, 0});
-}
-
 void TLinePoints::AddPointMerged(uint8_t kind, double x, double y)
 {
     if (Count() > 0) {
@@ -150,8 +137,18 @@ void TLinePoints::ToIntPoints(int first, int last, std::span<TPoint> target) con
         throw ERangeError("Индекс списка вне границ (" + std::to_string(last - first) + ")");
     if (first < 0 || last >= Count())
         throw ERangeError("Индекс списка вне границ (" + std::to_string(first < 0 ? first : last) + ")");
-    // Inline: screen lists are whole numbers already, rounded once when
-    // converted from the map.
+    // Screen lists are whole numbers already, rounded once when converted
+    // from the map, and lie within the quick range: one pass without a
+    // branch per point, and the checked rounding (which throws) only when
+    // some coordinate lies beyond it.
+    bool quick = true;
+    for (int i = first; i <= last; ++i) {
+        const TLinePointRec& r = FItems[size_t(i)];
+        quick &= pixel_round::InQuickRange(r.X) & pixel_round::InQuickRange(r.Y);
+        target[size_t(i - first)] = TPoint{pixel_round::Quick(r.X), pixel_round::Quick(r.Y)};
+    }
+    if (quick)
+        return;
     for (int i = first; i <= last; ++i) {
         const TLinePointRec& r = FItems[size_t(i)];
         target[size_t(i - first)] = TPoint{RoundPixel(r.X), RoundPixel(r.Y)};
@@ -199,10 +196,13 @@ void TLinePoints::OffsetLine(TLinePoints* dest, double d) const
         return;
     dest->FreeItems();
     const std::vector<TLinePointRec>& p = FItems;
-    AddOffset(*dest, p[0].Kind, p[0], d, Bearing(p[0], p[1]));
+    // Each segment's bearing is worked out once: the one after a vertex is
+    // the one before the next.
+    double next = Bearing(p[0], p[1]);
+    AddOffset(*dest, p[0].Kind, p[0], d, next);
     for (int i = 1; i < n - 1; ++i) {
-        double prev = Bearing(p[size_t(i - 1)], p[size_t(i)]);
-        double next = Bearing(p[size_t(i)], p[size_t(i + 1)]);
+        double prev = next;
+        next = Bearing(p[size_t(i)], p[size_t(i + 1)]);
         Joint j = JointOf(prev, next);
         const TLinePointRec& v = p[size_t(i)];
         if ((d >= 0 && j.U > 0) || (d < 0 && j.U < 0)) {
@@ -213,86 +213,43 @@ void TLinePoints::OffsetLine(TLinePoints* dest, double d) const
             AddArc(*dest, KIND_AUXILIARY, v, d, prev, j.U);
         }
     }
-    AddOffset(*dest, p[size_t(n - 1)].Kind, p[size_t(n - 1)], d, Bearing(p[size_t(n - 2)], p[size_t(n - 1)]));
+    AddOffset(*dest, p[size_t(n - 1)].Kind, p[size_t(n - 1)], d, next);
 }
 
 void TLinePoints::DashLine(bool continuous, TLinePoints* dest, double start, double period, double dashLen) const
 {
-    int n = Count();
-    if (!dest || n < 2 || period <= MIN_DASH || dashLen <= MIN_DASH)
+    if (!dest || Count() < 2 || period <= MIN_DASH || dashLen <= MIN_DASH)
         return;
     dest->FreeItems();
-    const std::vector<TLinePointRec>& p = FItems;
-    double e = start; // where the next dash starts, along the line
-    double s = 0;     // length travelled up to the current segment
-    double r = 0;     // what is left of a dash running into the next segment
-    bool inDash = false;
-    auto pointAt = [](const TLinePointRec& from, double beta, double dist) {
-        return TDblPoint{from.X + dist * std::cos(beta), from.Y + dist * std::sin(beta)};
-    };
-    for (int i = 1; i < n; ++i) {
-        const TLinePointRec& a = p[size_t(i - 1)];
-        const TLinePointRec& b = p[size_t(i)];
-        double h = DblPointDistance(At(a), At(b));
-        double beta = Bearing(a, b);
-        if (!continuous && IsBreaking(a.Kind)) {
-            e = start;
-            s = 0;
-            r = 0;
-            inDash = false;
-        }
-        if (inDash) {
-            if (r >= h) {
-                dest->AddPoint(KIND_VERTEX, b.X, b.Y);
-                r -= h;
-            } else {
-                TDblPoint q = pointAt(a, beta, r);
-                dest->AddPointMerged(KIND_PIECE_END, q.X, q.Y);
-                inDash = false;
-                e += period;
-            }
-        }
-        while (!inDash && s + h > e) {
-            TDblPoint q = pointAt(a, beta, e - s);
-            dest->AddPoint(KIND_PIECE_START, q.X, q.Y);
-            inDash = true;
-            if (s + h > e + dashLen) {
-                q = pointAt(a, beta, e + dashLen - s);
-                dest->AddPoint(KIND_PIECE_END, q.X, q.Y);
-                inDash = false;
-                e += period;
-            } else {
-                r = (e + dashLen) - (s + h);
-            }
-        }
-        s += h;
-        bool lastPoint = i == n - 1;
-        if (inDash) {
-            bool ends = lastPoint || (!continuous && IsBreaking(b.Kind));
-            dest->AddPointMerged(ends ? KIND_PIECE_END : KIND_VERTEX, b.X, b.Y);
-        } else if (lastPoint) {
-            dest->AddPoint(KIND_AUXILIARY, b.X, b.Y);
-        }
-    }
+    DashLine(continuous, start, period, dashLen, [dest](uint8_t kind, double x, double y, bool merged) {
+        if (merged)
+            dest->AddPointMerged(kind, x, y);
+        else
+            dest->AddPoint(kind, x, y);
+    });
 }
 
 void TLinePoints::OffsetDashLine(bool continuous, TLinePoints* dest, double d, double start, double period,
                                  double dashLen) const
 {
-    TLinePoints dashes;
+    // Kept between calls (the dash styles call this for every line drawn);
+    // DashLine leaves it as it was when it cuts nothing.
+    thread_local TLinePoints dashes;
+    dashes.FreeItems();
     DashLine(continuous, &dashes, start, period, dashLen);
     int n = dashes.Count();
     if (!dest || n < 2)
         return;
     dest->FreeItems();
     const std::vector<TLinePointRec>& q = dashes.FItems;
-    AddOffset(*dest, q[0].Kind, q[0], d, Bearing(q[0], q[1]));
+    double next = Bearing(q[0], q[1]);
+    AddOffset(*dest, q[0].Kind, q[0], d, next);
     for (int i = 1; i < n - 1; ++i) {
         const TLinePointRec& a = q[size_t(i - 1)];
         const TLinePointRec& v = q[size_t(i)];
         const TLinePointRec& b = q[size_t(i + 1)];
-        double prev = Bearing(a, v);
-        double next = Bearing(v, b);
+        double prev = next;
+        next = Bearing(v, b);
         Joint j = JointOf(prev, next);
         uint8_t kind = v.Kind;
         if ((d >= 0 && j.U >= 0) || (d < 0 && j.U <= 0)) {
@@ -314,9 +271,9 @@ void TLinePoints::OffsetDashLine(bool continuous, TLinePoints* dest, double d, d
                 arcKind = KIND_VERTEX;
             else if (kind == KIND_PIECE_END)
                 arcKind = KIND_AUXILIARY;
-            if (IsBreaking(arcKind))
+            if (TLinePoints::IsBreakingKind(arcKind))
                 AddArc(*dest, arcKind, v, d, prev, j.U);
         }
     }
-    AddOffset(*dest, q[size_t(n - 1)].Kind, q[size_t(n - 1)], d, Bearing(q[size_t(n - 2)], q[size_t(n - 1)]));
+    AddOffset(*dest, q[size_t(n - 1)].Kind, q[size_t(n - 1)], d, next);
 }

@@ -10,9 +10,11 @@
 #include "foundation/persistence/TRecordList.h"
 #include "platform/canvas/TPoint.h"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 
-class TLinePoints : public TRecordList<TLinePointRec> {
+class TLinePoints final : public TRecordList<TLinePointRec> {
 public:
     explicit TLinePoints(TObject* owner = nullptr) : TRecordList(owner) {}
 
@@ -33,12 +35,28 @@ public:
     // Both coordinates rounded, halves to even.
     void GetIntPoint(int i, TPoint& p) const;
 
-    // Tag and value 0.
-    void AddPoint(uint8_t kind, double x, double y);
+    // Tag and value 0. Inline, with the list final, so that the screen lists
+    // the draws fill point by point cost no call per point.
+    void AddPoint(uint8_t kind, double x, double y) { Add(TLinePointRec{x, y, kind, 0, 0}); }
     // As AddPoint, except when the last point lies within 0.001 in X and Y:
     // then nothing is added, and asking for a piece end turns a last ordinary
     // vertex into a piece end.
     void AddPointMerged(uint8_t kind, double x, double y);
+    // For loops that write many points in place: Extend makes room for n
+    // more points after the last (tag and value 0) and returns the first of
+    // them; Truncate keeps the first count points and drops the rest.
+    TLinePointRec* Extend(int n)
+    {
+        size_t at = FItems.size();
+        FItems.resize(at + size_t(std::max(n, 0)));
+        FModified = true;
+        return FItems.data() + at;
+    }
+    void Truncate(int count)
+    {
+        if (count >= 0 && size_t(count) < FItems.size())
+            FItems.resize(size_t(count));
+    }
     // An empty list leaves the bounds as they were.
     void CalcBounds();
     // Points first..last, rounded, into target from its element 0; nothing
@@ -60,11 +78,27 @@ public:
     // 0.01 or less. Unless continuous, every breaking vertex restarts the
     // pattern.
     void DashLine(bool continuous, TLinePoints* dest, double start, double period, double dashLen) const;
+    // The same walk handing each point of the dash pieces to
+    // emit(kind, x, y, merged) in order instead of keeping them: kind 3
+    // starts a piece, 2 is a vertex inside one, 4 ends it, and 1 is the last
+    // point of a line that ends in a gap; merged asks for AddPointMerged
+    // rather than AddPoint. Nothing for the cases in which DashLine does
+    // nothing.
+    template <class Emit>
+    void DashLine(bool continuous, double start, double period, double dashLen, Emit&& emit) const;
     // The dash pieces offset by d, joins trimmed.
     void OffsetDashLine(bool continuous, TLinePoints* dest, double d, double start, double period,
                         double dashLen) const;
 
+    // The vertex kinds at which a pattern that does not run on starts afresh.
+    static bool IsBreakingKind(uint8_t kind)
+    {
+        return kind == KIND_VERTEX || kind == KIND_PIECE_START || kind == KIND_PIECE_END;
+    }
+
 private:
+    static constexpr double MIN_DASH = 0.01;
+
     const TLinePointRec& Rec(int i) const;
     void RemoveLast();
 
@@ -73,3 +107,65 @@ private:
     double FXMax = 0;
     double FYMax = 0;
 };
+
+// Inline, so that a caller's emit costs no call per point: the dash cutters
+// of the styles run it for every line they draw.
+template <class Emit>
+void TLinePoints::DashLine(bool continuous, double start, double period, double dashLen, Emit&& emit) const
+{
+    const std::vector<TLinePointRec>& p = FItems;
+    size_t n = p.size();
+    if (n < 2 || period <= MIN_DASH || dashLen <= MIN_DASH)
+        return;
+    double e = start; // where the next dash starts, along the line
+    double s = 0;     // length travelled up to the current segment
+    double r = 0;     // what is left of a dash running into the next segment
+    bool inDash = false;
+    for (size_t i = 1; i < n; ++i) {
+        const TLinePointRec& a = p[i - 1];
+        const TLinePointRec& b = p[i];
+        double dx = b.X - a.X;
+        double dy = b.Y - a.Y;
+        double h = std::sqrt(dx * dx + dy * dy);
+        // A segment of no length points down, as its bearing does.
+        double ux = h > 0 ? dx / h : 0;
+        double uy = h > 0 ? dy / h : -1;
+        if (!continuous && IsBreakingKind(a.Kind)) {
+            e = start;
+            s = 0;
+            r = 0;
+            inDash = false;
+        }
+        if (inDash) {
+            if (r >= h) {
+                emit(KIND_VERTEX, b.X, b.Y, false);
+                r -= h;
+            } else {
+                emit(KIND_PIECE_END, a.X + r * ux, a.Y + r * uy, true);
+                inDash = false;
+                e += period;
+            }
+        }
+        while (!inDash && s + h > e) {
+            emit(KIND_PIECE_START, a.X + (e - s) * ux, a.Y + (e - s) * uy, false);
+            inDash = true;
+            if (s + h > e + dashLen) {
+                emit(KIND_PIECE_END, a.X + (e + dashLen - s) * ux, a.Y + (e + dashLen - s) * uy, false);
+                inDash = false;
+                e += period;
+            } else {
+                r = (e + dashLen) - (s + h);
+            }
+        }
+        s += h;
+        bool lastPoint = i == n - 1;
+        if (inDash) {
+            bool ends = lastPoint || (!continuous && IsBreakingKind(b.Kind));
+            emit(ends ? KIND_PIECE_END : KIND_VERTEX, b.X, b.Y, true);
+            if (ends)
+                inDash = false;
+        } else if (lastPoint) {
+            emit(KIND_AUXILIARY, b.X, b.Y, false);
+        }
+    }
+}

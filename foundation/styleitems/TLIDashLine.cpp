@@ -16,12 +16,6 @@ namespace {
 // Patterns this fine or finer make no dashes at all.
 constexpr double MIN_DASH = 0.01;
 
-// The vertex kinds at which a pattern that does not run on starts afresh.
-bool RestartsPattern(uint8_t kind)
-{
-    return kind == KIND_VERTEX || kind == KIND_PIECE_START || kind == KIND_PIECE_END;
-}
-
 // The dashes of `line` through the device's own dashed stroke, one call per
 // stretch over which the pattern runs on; false when the device cannot, and
 // the dashes are to be cut here. The stroke starts the pattern where the
@@ -41,7 +35,7 @@ bool DrawWholeDashes(Canvas& dc, const TLinePoints& line, bool continuous, doubl
         size_t last = n - 1;
         if (!continuous) {
             last = first + 1;
-            while (last < n - 1 && !RestartsPattern(p[last].Kind))
+            while (last < n - 1 && !TLinePoints::IsBreakingKind(p[last].Kind))
                 ++last;
         }
         // Clamped, as the cut dashes are: a line far off the device draws
@@ -101,69 +95,18 @@ private:
     int FPieceStart = 0;
 };
 
-// The dashes of `line` cut here, as TLinePoints::DashLine cuts them (a dash
-// of `dash` every `period` from `start`, restarting at every breaking vertex
-// unless continuous), straight into pixel pieces: the same walk along the
-// segments, with each segment's direction as a unit vector.
+// The dashes of `line` cut here, as TLinePoints::DashLine cuts them, straight
+// into pixel pieces.
 void DrawCutDashes(Canvas& dc, const TLinePoints& line, bool continuous, double start, double period, double dash)
 {
-    const std::vector<TLinePointRec>& p = line.Records();
-    size_t n = p.size();
-    if (n < 2 || period <= MIN_DASH || dash <= MIN_DASH)
-        return;
     DashPieces pieces;
-    double e = start; // where the next dash starts, along the line
-    double s = 0;     // length travelled up to the current segment
-    double r = 0;     // what is left of a dash running into the next segment
-    bool inDash = false;
-    for (size_t i = 1; i < n; ++i) {
-        const TLinePointRec& a = p[i - 1];
-        const TLinePointRec& b = p[i];
-        double dx = b.X - a.X;
-        double dy = b.Y - a.Y;
-        double h = std::sqrt(dx * dx + dy * dy);
-        double ux = h > 0 ? dx / h : 1;
-        double uy = h > 0 ? dy / h : 0;
-        if (!continuous && RestartsPattern(a.Kind)) {
-            if (inDash)
-                pieces.End();
-            e = start;
-            s = 0;
-            r = 0;
-            inDash = false;
-        }
-        if (inDash) {
-            if (r >= h) {
-                pieces.Add(b.X, b.Y);
-                r -= h;
-            } else {
-                pieces.Add(a.X + r * ux, a.Y + r * uy);
-                pieces.End();
-                inDash = false;
-                e += period;
-            }
-        }
-        while (!inDash && s + h > e) {
-            pieces.Add(a.X + (e - s) * ux, a.Y + (e - s) * uy);
-            inDash = true;
-            if (s + h > e + dash) {
-                pieces.Add(a.X + (e + dash - s) * ux, a.Y + (e + dash - s) * uy);
-                pieces.End();
-                inDash = false;
-                e += period;
-            } else {
-                r = (e + dash) - (s + h);
-            }
-        }
-        s += h;
-        if (inDash) {
-            pieces.Add(b.X, b.Y);
-            if (!continuous && RestartsPattern(b.Kind)) {
-                pieces.End();
-                inDash = false;
-            }
-        }
-    }
+    line.DashLine(continuous, start, period, dash, [&pieces](uint8_t kind, double x, double y, bool) {
+        if (kind == KIND_AUXILIARY)
+            return;
+        pieces.Add(x, y);
+        if (kind == KIND_PIECE_END)
+            pieces.End();
+    });
     pieces.Draw(dc);
 }
 
@@ -195,7 +138,10 @@ void TLIDashLine::Draw(TDrawInfo& info)
     double period = DashPeriod * l;
     double dash = DashLength * l;
     bool offset = std::fabs(d) > 0.5;
-    TLinePoints dashes;
+    // Kept between lines, emptied before each: a road of many lines would
+    // otherwise allocate them afresh for every line.
+    thread_local TLinePoints dashes;
+    dashes.FreeItems();
     if (offset && (FStat & STAT_DASH_ON_LINE)) {
         // The pattern is measured along the line itself, so the device's
         // stroke along the offset line would not match it.
@@ -205,7 +151,8 @@ void TLIDashLine::Draw(TDrawInfo& info)
         CreateToolsColored(info.Color, l);
         SelectTools(*info.DC);
     } else {
-        TLinePoints offsetLine;
+        thread_local TLinePoints offsetLine;
+        offsetLine.FreeItems();
         if (offset)
             points.OffsetLine(&offsetLine, d);
         const TLinePoints& line = offset ? offsetLine : points;

@@ -81,13 +81,6 @@ void VectorDrawContext::CreateSelectionPen()
     SelectionPen = CanvasPen::Create(PS_SOLID, Switches().SelLineWidth, Switches().SelLineColor);
 }
 
-int VectorDrawContext::Region(double x, double y) const
-{
-    int column = y < Left ? 0 : (y < Right ? 1 : 2);
-    int row = x <= Bottom ? 0 : (x <= Top ? 1 : 2);
-    return 3 * row + column;
-}
-
 bool VectorDrawContext::InView(double x, double y) const
 {
     return x >= Bottom && x <= Top && y >= Left && y <= Right;
@@ -105,30 +98,6 @@ ScreenPoint VectorDrawContext::Corner(int region) const
     default:
         return {double(x2), double(y1)};
     }
-}
-
-bool VectorDrawContext::AddPoint(const ScreenPoint& p, uint8_t kind)
-{
-    int n = ScreenList.Count();
-    if (n > 0) {
-        const TLinePointRec& last = ScreenList.Records()[size_t(n - 1)];
-        if (std::fabs(p.X - last.X) + std::fabs(p.Y - last.Y) < 2)
-            return false;
-    }
-    ScreenList.AddPoint(kind, p.X, p.Y);
-    return true;
-}
-
-bool VectorDrawContext::AddDirect(const ScreenPoint& p, uint8_t kind)
-{
-    int n = ScreenList.Count();
-    if (n > 0) {
-        const TLinePointRec& last = ScreenList.Records()[size_t(n - 1)];
-        if (last.X == p.X && last.Y == p.Y)
-            return false;
-    }
-    ScreenList.AddPoint(kind, p.X, p.Y);
-    return true;
 }
 
 bool VectorDrawContext::MarkerMode() const

@@ -17,8 +17,10 @@
 #include "platform/canvas/CanvasPen.h"
 #include "platform/canvas/PixelRound.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Canvas;
 class TEasyStyle;
@@ -81,7 +83,12 @@ public:
     {
         return ScreenPoint{RoundPixelReal((y - Left) * Kx) + x1, RoundPixelReal((Top - x) * Ky) + y1};
     }
-    int Region(double x, double y) const;
+    int Region(double x, double y) const
+    {
+        int column = y < Left ? 0 : (y < Right ? 1 : 2);
+        int row = x <= Bottom ? 0 : (x <= Top ? 1 : 2);
+        return 3 * row + column;
+    }
     // Inclusive on all four sides, unlike Region: a point on the bottom edge
     // line is in view but in row 0.
     bool InView(double x, double y) const;
@@ -90,10 +97,25 @@ public:
 
     // Screen list additions; each updates the last point. A vertex or clip
     // point is added when the list is empty or it lies 2 pixels or more
-    // (Manhattan) from the last point; returns whether it was added.
-    bool AddPoint(const ScreenPoint& p, uint8_t kind);
+    // (Manhattan) from the last point; returns whether it was added. Inline,
+    // as the conversion loops add every vertex in view through here.
+    bool AddPoint(const ScreenPoint& p, uint8_t kind)
+    {
+        const std::vector<TLinePointRec>& list = ScreenList.Records();
+        if (!list.empty() && std::fabs(p.X - list.back().X) + std::fabs(p.Y - list.back().Y) < 2)
+            return false;
+        ScreenList.AddPoint(kind, p.X, p.Y);
+        return true;
+    }
     // Added unless the last point is exactly this one.
-    bool AddDirect(const ScreenPoint& p, uint8_t kind);
+    bool AddDirect(const ScreenPoint& p, uint8_t kind)
+    {
+        const std::vector<TLinePointRec>& list = ScreenList.Records();
+        if (!list.empty() && list.back().X == p.X && list.back().Y == p.Y)
+            return false;
+        ScreenList.AddPoint(kind, p.X, p.Y);
+        return true;
+    }
     // Corners are auxiliary points (kind 1).
     bool AddCorner(int region) { return AddPoint(Corner(region), KIND_AUXILIARY); }
     bool AddCornerDirect(int region) { return AddDirect(Corner(region), KIND_AUXILIARY); }

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace {
@@ -43,13 +45,12 @@ struct Box {
 };
 
 // The box of the points drawn (the stored header box of a sound record).
-Box PointBox(const TAMObject& object, int count)
+// Both loops below read the records straight: every vertex of every object
+// in view passes through them.
+Box PointBox(std::span<const TLinePointRec> points)
 {
-    // One call per point: every vertex of every object in view passes here.
-    TDblPoint first = object.GetDblPoint(0);
-    Box b{first.X, first.X, first.Y, first.Y};
-    for (int i = 1; i < count; ++i) {
-        TDblPoint p = object.GetDblPoint(i);
+    Box b{points[0].X, points[0].X, points[0].Y, points[0].Y};
+    for (const TLinePointRec& p : points.subspan(1)) {
         b.MinX = std::min(b.MinX, p.X);
         b.MaxX = std::max(b.MaxX, p.X);
         b.MinY = std::min(b.MinY, p.Y);
@@ -58,14 +59,33 @@ Box PointBox(const TAMObject& object, int count)
     return b;
 }
 
-// The points of an object wholly in view, converted, into the screen list.
-void ConvertAll(VectorDrawContext& c, const TAMObject& object, int count)
+// The points of an object wholly in view, converted, into the screen list,
+// as AddPoint adds them one by one. Every point is written in place and the
+// write position moves on only for a point kept: at small scales most
+// vertices fall within 2 pixels of the last one kept, at random, and a
+// branch on that would mispredict.
+void ConvertAll(VectorDrawContext& c, std::span<const TLinePointRec> points)
 {
-    TLinePointRec p;
-    for (int i = 0; i < count; ++i) {
-        object.GetLinePoint(i, p);
-        c.AddPoint(c.Convert(p.X, p.Y), p.Kind);
+    if (points.empty())
+        return;
+    int start = c.ListCount();
+    TLinePointRec* out = c.ScreenList.Extend(int(points.size()));
+    TLinePointRec* const begin = out;
+    size_t i = 0;
+    if (start == 0) {
+        ScreenPoint s = c.Convert(points[0].X, points[0].Y);
+        *out++ = TLinePointRec{s.X, s.Y, points[0].Kind, 0, 0};
+        i = 1;
     }
+    for (; i < points.size(); ++i) {
+        const TLinePointRec& p = points[i];
+        ScreenPoint s = c.Convert(p.X, p.Y);
+        const TLinePointRec& last = out[-1];
+        size_t keep = !(std::fabs(s.X - last.X) + std::fabs(s.Y - last.Y) < 2);
+        *out = TLinePointRec{s.X, s.Y, p.Kind, 0, 0};
+        out += keep;
+    }
+    c.ScreenList.Truncate(start + int(out - begin));
 }
 
 void Line(Canvas& dc, int32_t ax, int32_t ay, int32_t bx, int32_t by)
@@ -90,9 +110,10 @@ void VectorObjectDrawer::DrawContourObject(const TAMObject& object)
     int count = object.GetPointCount();
     if (count < 3 || !c.DC)
         return;
-    Box box = PointBox(object, count);
+    std::span<const TLinePointRec> points = object.PointRecords().first(size_t(count));
+    Box box = PointBox(points);
     if (!IsBorderBox(box.MinX, box.MaxX, box.MinY, box.MaxY)) {
-        ConvertAll(c, object, count);
+        ConvertAll(c, points);
         if (c.ListCount() > 2) {
             if (c.EasyStyle) {
                 c.EasyStyle->Draw(*c.DC, c.ScreenList);
@@ -138,9 +159,10 @@ void VectorObjectDrawer::DrawLineObject(const TAMObject& object)
     int count = object.GetPointCount();
     if (count < 1 || !c.DC)
         return;
-    Box box = PointBox(object, count);
+    std::span<const TLinePointRec> points = object.PointRecords().first(size_t(count));
+    Box box = PointBox(points);
     if (!IsBorderBox(box.MinX, box.MaxX, box.MinY, box.MaxY)) {
-        ConvertAll(c, object, count);
+        ConvertAll(c, points);
         FlushLongRun(object, RunKind::Line);
     } else {
         WalkRuns(object, count, false, RunKind::Line);

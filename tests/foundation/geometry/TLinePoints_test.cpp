@@ -82,6 +82,15 @@ TEST(TLinePoints, AccessorsRoundAndCheckIndex)
     l.ToIntPoints(0, 1, std::span<TPoint>());
     TPoint small[1];
     EXPECT_THROW(l.ToIntPoints(0, 1, small), ERangeError) << "target too short";
+    // Far beyond any device: still rounded halves to even while it fits 32
+    // bits, refused beyond.
+    TLinePoints far;
+    Fill(far, Pts{{2, 2.5, -3.5}, {2, 1500000000.5, -1500000001.5}});
+    far.ToIntPoints(0, 1, out);
+    EXPECT_EQ(out[0], (TPoint{2, -4}));
+    EXPECT_EQ(out[1], (TPoint{1500000000, -1500000002}));
+    far.AddPoint(KIND_VERTEX, 3e9, 0);
+    EXPECT_THROW(far.ToIntPoints(0, 2, out), ERangeError);
 
     l.Translate(1, -1);
     EXPECT_EQ(l.GetX(1), 8);

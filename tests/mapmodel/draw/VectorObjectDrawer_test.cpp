@@ -173,6 +173,11 @@ TEST_F(DrawView, CloseVerticesGiveOneScreenPoint)
     Dc.Clear();
     Drawer.DrawLineObject(Object({{500, 500}, {505, 505}}));
     EXPECT_TRUE(Dc.Calls().empty());
+    // Steps of 1 pixel: each point is measured from the last one kept, not
+    // from the one dropped before it.
+    Dc.Clear();
+    Drawer.DrawLineObject(Object({{500, 500}, {500, 510}, {500, 520}, {500, 530}, {500, 540}}));
+    EXPECT_EQ(SelectionPaths(), std::vector<std::string>{"(50,50)(52,50)(54,50)"});
 }
 
 TEST_F(DrawView, VertexMarkersOnVerticesAndFilletCornersOnTheDevice)
