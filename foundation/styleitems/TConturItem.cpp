@@ -46,20 +46,27 @@ void TConturItem::Draw(TDrawInfo& info, TFSSymContur& variant) {}
 void TConturItem::CreateToolsColored(const TDrawInfo& info, TFSSymContur& variant)
 {
     uint8_t target = GetOverrideTarget();
-    if (target == 2 || info.Color == -1) {
-        CreateTools(variant, info.MapScale, info.LinePixelsPerMM);
+    bool own = target == 2 || info.Color == -1;
+    ElementToolSource source{own || target != 0 ? FColor : info.Color, 0, FStat, info.MapScale,
+                             info.LinePixelsPerMM, StylePalette().get()};
+    if (FToolsKept && FToolSource == source)
         return;
-    }
-    int32_t stored = FColor;
-    if (target == 0)
-        FColor = info.Color;
-    try {
+    if (own) {
         CreateTools(variant, info.MapScale, info.LinePixelsPerMM);
-    } catch (...) {
+    } else {
+        int32_t stored = FColor;
+        if (target == 0)
+            FColor = info.Color;
+        try {
+            CreateTools(variant, info.MapScale, info.LinePixelsPerMM);
+        } catch (...) {
+            FColor = stored;
+            throw;
+        }
         FColor = stored;
-        throw;
     }
-    FColor = stored;
+    FToolsKept = true;
+    FToolSource = source;
 }
 
 void TConturItem::SelectTools(Canvas& dc)
@@ -84,6 +91,7 @@ void TConturItem::CreateTools(TFSSymContur& variant, double mapScale, double pix
 
 void TConturItem::FreeTools()
 {
+    FToolsKept = false;
     FPen.reset();
     FBrush.reset();
 }

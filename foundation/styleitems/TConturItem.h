@@ -14,6 +14,7 @@
 // FreeTools; the element owns them.
 
 #include "foundation/persistence/TObjectList.h"
+#include "foundation/styleitems/ElementToolSource.h"
 
 #include <cstdint>
 #include <memory>
@@ -78,4 +79,10 @@ protected:
 
     std::unique_ptr<TMPen> FPen;
     std::unique_ptr<TMBrush> FBrush;
+
+private:
+    // What the tools of the last CreateToolsColored were made from; a
+    // drawing asking for the same keeps them. FreeTools forgets it.
+    bool FToolsKept = false;
+    ElementToolSource FToolSource;
 };

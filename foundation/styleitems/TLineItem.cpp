@@ -12,9 +12,6 @@
 
 #include <algorithm>
 
-namespace {
-} // namespace
-
 TLineItem::TLineItem(TObject* owner, uint16_t listCode, uint8_t liType, const char* name)
     : TObjectList(owner), FName(name), FLIType(liType)
 {
@@ -78,6 +75,12 @@ void TLineItem::CreateTools(double pixelsPerMM)
     pen->SetJoin(GetJoin());
     pen->CreateHandle(pen->Color(), pixelsPerMM);
     FPen = std::move(pen);
+    FPenSource = SourceFor(FLineColor, pixelsPerMM);
+}
+
+ElementToolSource TLineItem::SourceFor(int32_t color, double pixelsPerMM) const
+{
+    return {color, FLineWidth, FStat, 0, pixelsPerMM, StylePalette().get()};
 }
 
 void TLineItem::FreeTools()
@@ -87,7 +90,13 @@ void TLineItem::FreeTools()
 
 void TLineItem::CreateToolsColored(int32_t color, double pixelsPerMM)
 {
-    if (color == -1 || GetOverrideTarget() != 0) {
+    bool own = color == -1 || GetOverrideTarget() != 0;
+    // A layer draws many lines with one pen. Only the pen made here is known
+    // to depend on nothing else; elements with tools of their own (signs)
+    // have no pen and are made again.
+    if (FPen && FPenSource == SourceFor(own ? FLineColor : color, pixelsPerMM))
+        return;
+    if (own) {
         CreateTools(pixelsPerMM);
         return;
     }

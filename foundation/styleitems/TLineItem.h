@@ -16,6 +16,7 @@
 // the element owns it.
 
 #include "foundation/persistence/TObjectList.h"
+#include "foundation/styleitems/ElementToolSource.h"
 
 #include <cstdint>
 #include <memory>
@@ -88,4 +89,9 @@ protected:
     uint32_t FStat = 0;
 
     std::unique_ptr<TMPen> FPen;
+
+private:
+    // What the pen of the last TLineItem::CreateTools was made from.
+    ElementToolSource SourceFor(int32_t color, double pixelsPerMM) const;
+    ElementToolSource FPenSource;
 };

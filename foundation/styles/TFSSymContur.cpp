@@ -96,9 +96,8 @@ void TFSSymContur::CreateTools(double mapScale, double pixelsPerMM)
 {
     if (FToolsReady)
         return;
-    for (const std::unique_ptr<TObject>& item : FItems)
-        if (auto* element = dynamic_cast<TConturItem*>(item.get()))
-            element->CreateTools(*this, mapScale, pixelsPerMM);
+    FElements.Keep(FItems);
+    FElements.ForEach(FItems, [&](TConturItem& element) { element.CreateTools(*this, mapScale, pixelsPerMM); });
     FToolsReady = true;
 }
 
@@ -106,9 +105,8 @@ void TFSSymContur::FreeTools()
 {
     if (!FToolsReady)
         return;
-    for (const std::unique_ptr<TObject>& item : FItems)
-        if (auto* element = dynamic_cast<TConturItem*>(item.get()))
-            element->FreeTools();
+    FElements.ForEach(FItems, [](TConturItem& element) { element.FreeTools(); });
+    FElements.Forget();
     FToolsReady = false;
 }
 
@@ -118,13 +116,12 @@ void TFSSymContur::Draw(const TDrawInfo& info, int pass)
     copy.Pass = uint8_t(pass);
     if (GetScaleDependent() && FScale > 0)
         copy.ScaleToStyle(FScale);
-    for (const std::unique_ptr<TObject>& item : FItems) {
-        auto* element = dynamic_cast<TConturItem*>(item.get());
-        if (!element || !element->DrawsInPass(copy))
-            continue;
-        element->CreateToolsColored(copy, *this);
-        element->Draw(copy, *this);
-    }
+    FElements.ForEach(FItems, [&](TConturItem& element) {
+        if (!element.DrawsInPass(copy))
+            return;
+        element.CreateToolsColored(copy, *this);
+        element.Draw(copy, *this);
+    });
 }
 
 void TFSSymContur::DrawPreview(TDrawInfo& info, bool framed)

@@ -6,6 +6,7 @@
 // (TCISymbol), 3 hatching (TCILined), 4 reference (TCIReference); any other
 // code fails the load (code 4).
 
+#include "foundation/styles/StyleElementList.h"
 #include "foundation/styles/TFSItem.h"
 
 class TConturItem;
@@ -40,4 +41,5 @@ public:
 
 private:
     bool FToolsReady = false;
+    StyleElementList<TConturItem> FElements;
 };

@@ -85,9 +85,8 @@ TLineItem* TFSSymbolLine::GetElement(int index) const
 
 void TFSSymbolLine::CreateTools(double pixelsPerMM)
 {
-    for (const std::unique_ptr<TObject>& item : FItems)
-        if (auto* element = dynamic_cast<TLineItem*>(item.get()))
-            element->CreateTools(pixelsPerMM);
+    FElements.Keep(FItems);
+    FElements.ForEach(FItems, [&](TLineItem& element) { element.CreateTools(pixelsPerMM); });
 }
 
 void TFSSymbolLine::Draw(const TDrawInfo& info)
@@ -95,16 +94,13 @@ void TFSSymbolLine::Draw(const TDrawInfo& info)
     TDrawInfo copy = TDrawInfo::CreateCopy(info);
     if (GetScaleDependent() && FScale > 0)
         copy.ScaleToStyle(FScale);
-    for (const std::unique_ptr<TObject>& item : FItems)
-        if (auto* element = dynamic_cast<TLineItem*>(item.get()))
-            element->Draw(copy);
+    FElements.ForEach(FItems, [&](TLineItem& element) { element.Draw(copy); });
 }
 
 void TFSSymbolLine::FreeTools()
 {
-    for (const std::unique_ptr<TObject>& item : FItems)
-        if (auto* element = dynamic_cast<TLineItem*>(item.get()))
-            element->FreeTools();
+    FElements.ForEach(FItems, [](TLineItem& element) { element.FreeTools(); });
+    FElements.Forget();
 }
 
 void TFSSymbolLine::CalcSymbolBounds()

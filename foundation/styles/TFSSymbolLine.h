@@ -6,6 +6,7 @@
 // vertices (TLIPoint), 4 stroke with a gap (TLISpaceLine), 5 reference
 // (TLIReference); any other code fails the load (code 4).
 
+#include "foundation/styles/StyleElementList.h"
 #include "foundation/styles/TFSItem.h"
 
 class TLineItem;
@@ -37,4 +38,7 @@ public:
     void Draw(const TDrawInfo& info);
     void FreeTools();
     void CalcSymbolBounds();
+
+private:
+    StyleElementList<TLineItem> FElements;
 };

@@ -350,6 +350,36 @@ TEST_F(AreaFile, BorderDrawsTheLineStyleInTheOutlinePass)
     EXPECT_TRUE(canvas.CallsNamed("Polyline").empty());
 }
 
+// Areas of one style drawn in a row share the border's tools; freeing them
+// lets the next drawing see the line style as it is then.
+TEST_F(AreaFile, BorderToolsKeptBetweenAreasUntilFreed)
+{
+    auto* border = AddElement<TCIGranica>(*Variant);
+    border->LineCod = 7;
+    auto first = Square(0, 0, 30, 20);
+    auto second = Square(40, 0, 70, 20);
+    RecordingCanvas canvas;
+    TDrawInfo info = LineContext(canvas, *first, 4);
+    Variant->CreateTools(info.MapScale, info.LinePixelsPerMM);
+    Variant->Draw(info, 1);
+    info.Points = second.get();
+    Variant->Draw(info, 1);
+    auto lines = canvas.CallsNamed("Polyline");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].Pen, lines[0].Pen);
+    EXPECT_EQ(lines[1].Points[0].X, 40);
+    Variant->FreeTools();
+
+    TFSSymbolLine* lineVariant = File.Root().FindLine(7)->SymbolLineForScale(1000);
+    ASSERT_NE(lineVariant, nullptr);
+    lineVariant->GetElement(0)->SetLineColor(0x0000FF);
+    canvas.Clear();
+    DrawAreaVariant(*Variant, info);
+    lines = canvas.CallsNamed("Polyline");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Pen->Color(), 0x0000FFu);
+}
+
 TEST_F(AreaFile, ReferenceDrawsTheOutlinePassInBothPasses)
 {
     TFSSymContur* target = AddAreaStyle(41);

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -117,6 +118,73 @@ TEST(TLineItem, OverrideColourOnlyForTheLineTarget)
         EXPECT_EQ(canvas.CallsNamed("Polyline")[0].Pen->Color(), expected) << stat;
         EXPECT_EQ(solid->LineColor(), 0x00FF00);
     }
+}
+
+// A layer draws many lines with one variant: the pen made for the first is
+// drawn with again while nothing it is made from changes, and made afresh
+// when its colour (own or override), width, flags or density change.
+TEST(TLineItem, PenKeptBetweenLinesUntilWhatItIsMadeFromChanges)
+{
+    auto lineOwner = MakeLine({{0, 0, 2}, {10, 0, 2}});
+    struct Case {
+        const char* Name;
+        std::function<void(TLINormLine&, TDrawInfo&)> Change;
+        uint32_t Color;
+        int Width;
+        uint32_t Cap;
+    };
+    const Case cases[] = {
+        {"Nothing", [](TLINormLine&, TDrawInfo&) {}, 0x00FF00, 2, PS_ENDCAP_ROUND},
+        {"OverrideColour", [](TLINormLine&, TDrawInfo& info) { info.Color = 0x0000FF; }, 0x0000FF, 2, PS_ENDCAP_ROUND},
+        {"OwnColour", [](TLINormLine& e, TDrawInfo&) { e.SetLineColor(0xFF0000); }, 0xFF0000, 2, PS_ENDCAP_ROUND},
+        {"Width", [](TLINormLine& e, TDrawInfo&) { e.SetLineWidth(1); }, 0x00FF00, 4, PS_ENDCAP_ROUND},
+        {"Density", [](TLINormLine&, TDrawInfo& info) { info.LinePixelsPerMM = 8; }, 0x00FF00, 4, PS_ENDCAP_ROUND},
+        {"Cap", [](TLINormLine& e, TDrawInfo&) { e.SetEndCap(2); }, 0x00FF00, 2, PS_ENDCAP_SQUARE},
+    };
+    for (const Case& c : cases) {
+        RecordingCanvas canvas;
+        TDrawInfo info = LineContext(canvas, *lineOwner, 4);
+        TFSSymbolLine variant;
+        auto* solid = AddElement<TLINormLine>(variant);
+        solid->SetLineColor(0x00FF00);
+        solid->SetLineWidth(0.5);
+        solid->SetStat(0x100);
+        variant.CreateTools(4);
+        variant.Draw(info);
+        c.Change(*solid, info);
+        variant.Draw(info);
+        auto lines = canvas.CallsNamed("Polyline");
+        ASSERT_EQ(lines.size(), 2u) << c.Name;
+        EXPECT_EQ(lines[1].Pen == lines[0].Pen, std::string(c.Name) == "Nothing") << c.Name;
+        EXPECT_EQ(lines[1].Pen->Color(), c.Color) << c.Name;
+        EXPECT_EQ(lines[1].Pen->Width(), c.Width) << c.Name;
+        EXPECT_EQ(lines[1].Pen->EndCap(), c.Cap) << c.Name;
+        variant.FreeTools();
+        EXPECT_EQ(solid->Pen(), nullptr);
+    }
+}
+
+// The elements found when the tools are made serve the drawing; an element
+// put in place of another after that is drawn as itself.
+TEST(TFSSymbolLine, ElementReplacedAfterTheToolsIsDrawnAsItself)
+{
+    auto lineOwner = MakeLine({{0, 0, 2}, {10, 0, 2}});
+    RecordingCanvas canvas;
+    TDrawInfo info = LineContext(canvas, *lineOwner, 4);
+    TFSSymbolLine variant;
+    AddElement<TLINormLine>(variant)->SetLineColor(0x00FF00);
+    variant.CreateTools(4);
+    variant.Delete(0);
+    auto other = std::make_unique<TLINormLine>(&variant);
+    other->SetLineColor(0x0000FF);
+    other->Offset = 1;
+    variant.Add(std::move(other));
+    variant.Draw(info);
+    auto lines = canvas.CallsNamed("Polyline");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Pen->Color(), 0x0000FFu);
+    EXPECT_NE(lines[0].Points[0].Y, 0);
+    variant.FreeTools();
 }
 
 struct DashCase {
