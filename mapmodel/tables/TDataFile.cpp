@@ -307,53 +307,34 @@ void TDataFile::ReadRecord(int n)
         FCurRec = -1;
         return;
     }
-    if (FHeld) {
-        ReadHeldRecord(n);
-    } else {
-        FStream->SetPosition(RecordOffset(n));
-        FStream->ReadBuffer(FBuffer.data(), FBuffer.size());
-        ++FRecordFileReads;
-    }
+    FReadAhead.Read(*FStream, RecordOffset(n), FBuffer.data(), FBuffer.size());
     FCurRec = n;
 }
 
 void TDataFile::HoldReads(bool on)
 {
-    FHeld = on;
-    DropHeldRecords();
+    if (on) {
+        // Windows of whole records, so that none is cut between two.
+        const size_t length = std::max<size_t>(1, FBuffer.size());
+        FReadAhead.SetWindows(RecordOffset(1), std::max<size_t>(1, HELD_RUN_BYTES / length) * length);
+    }
+    FReadAhead.Hold(on);
+    FHeldCount = -1;
 }
 
 void TDataFile::DropHeldRecords()
 {
-    FHeldRuns.clear();
+    FReadAhead.Forget();
     FHeldCount = -1;
 }
 
 int TDataFile::RecordsToRead()
 {
-    if (!FHeld)
+    if (!FReadAhead.Held())
         return RecordsInStream();
     if (FHeldCount < 0)
         FHeldCount = RecordsInStream();
     return FHeldCount;
-}
-
-void TDataFile::ReadHeldRecord(int n)
-{
-    const size_t length = FBuffer.size();
-    const int perRun = int(std::max<size_t>(1, HELD_RUN_BYTES / std::max<size_t>(1, length)));
-    const int index = (n - 1) / perRun;
-    auto run = FHeldRuns.find(index);
-    if (run == FHeldRuns.end()) {
-        const int first = index * perRun + 1;
-        const int count = std::min(perRun, FHeldCount - first + 1);
-        std::string bytes(size_t(count) * length, '\0');
-        FStream->SetPosition(RecordOffset(first));
-        FStream->ReadBuffer(bytes.data(), bytes.size());
-        ++FRecordFileReads;
-        run = FHeldRuns.emplace(index, std::move(bytes)).first;
-    }
-    std::memcpy(FBuffer.data(), run->second.data() + size_t((n - 1) % perRun) * length, length);
 }
 
 void TDataFile::SeekRecord(int n)

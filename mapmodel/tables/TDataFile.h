@@ -22,12 +22,12 @@
 #include "foundation/persistence/TObjList.h"
 #include "mapmodel/tables/TDeskObj.h"
 #include "platform/db/DbfLayout.h"
+#include "platform/db/ReadAhead.h"
 #include "platform/files/Stream.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class TDataFile : public TObjList {
@@ -109,10 +109,10 @@ public:
     // record count too); writes and closing drop what was read. Turning it
     // off forgets everything, so a record changed afterwards is read anew.
     void HoldReads(bool on);
-    bool ReadsHeld() const { return FHeld; }
+    bool ReadsHeld() const { return FReadAhead.Held(); }
     // Reads of records from the file (or the memory copy) since the object
     // was made: one per ReadRecord, one per run while reads are held.
-    long RecordFileReads() const { return FRecordFileReads; }
+    long RecordFileReads() const { return FReadAhead.FileReads(); }
 
     // Reopens the table when another program changed the file (or it was
     // never opened), then counts the whole records after the header.
@@ -139,9 +139,6 @@ private:
     std::vector<DbfDescriptor> Descriptors() const;
     // ReadRecord's record count: counted once while reads are held.
     int RecordsToRead();
-    // Puts held record n (1..count) into the buffer, reading its run first
-    // when it is not held yet.
-    void ReadHeldRecord(int n);
     void DropHeldRecords();
 
     std::string FFileName;
@@ -156,9 +153,6 @@ private:
     bool FActive = false;
     bool FReadOnly = true;
     std::optional<double> FFileDate;
-    bool FHeld = false;
     int FHeldCount = -1;
-    // Runs of records by their index (record - 1) / records per run.
-    std::unordered_map<int, std::string> FHeldRuns;
-    long FRecordFileReads = 0;
+    ReadAhead FReadAhead;
 };
