@@ -10,8 +10,32 @@
 #include "platform/files/Stream.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/file.h>
 
 namespace {
+// The kept stream of an exclusive hold: the descriptor carries a
+// non-blocking exclusive lock. flock locks belong to the open file, so a
+// second holder in the same process is refused as one in another process
+// is; closing the descriptor drops the lock.
+class HeldFileStream : public FileStream {
+public:
+    explicit HeldFileStream(const std::string& fileName) : FileStream(fileName, FileMode::OpenWrite)
+    {
+        int rc;
+        do
+            rc = ::flock(FFd, LOCK_EX | LOCK_NB);
+        while (rc != 0 && errno == EINTR);
+        // The base destructor closes the descriptor when this throws.
+        if (rc != 0) {
+            const int err = errno;
+            throw EFOpenError(fileName,
+                              err == EWOULDBLOCK ? "файл занят другим редактором стилей" : std::strerror(err));
+        }
+    }
+};
+
 std::unique_ptr<TMapStyle> NewStyle(int16_t kind)
 {
     switch (kind) {
@@ -140,8 +164,12 @@ void TFileStyle::OpenStream(uint16_t mode)
     // Without a stream no bits are held: a failed reopening leaves none.
     const uint16_t held = FOpenMode;
     CloseStream();
-    FStream = std::make_unique<FileStream>(FFileName, FileMode::OpenWrite);
-    FOpenMode = held | mode;
+    const uint16_t wanted = held | mode;
+    if (wanted & SHARE_EXCLUSIVE)
+        FStream = std::make_unique<HeldFileStream>(FFileName);
+    else
+        FStream = std::make_unique<FileStream>(FFileName, FileMode::OpenWrite);
+    FOpenMode = wanted;
 }
 
 void TFileStyle::CloseStream()

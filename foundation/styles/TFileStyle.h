@@ -51,6 +51,9 @@ public:
     std::unique_ptr<TMapStyle> Remove(const TMapStyle* style);
 
     const std::string& FileName() const { return FFileName; }
+    // The name the next Save writes to (a "save as"); the kept stream stays
+    // on the old file until it is closed.
+    void SetFileName(const std::string& value) { FFileName = value; }
     const std::string& Comment() const { return FComment; }
     void SetComment(const std::string& value) { FComment = value; }
     bool Modified() const { return FModified; }
@@ -84,14 +87,19 @@ public:
     void Reset();
     void FreeStyles();
 
-    // Keeps a stream open for writing on the file, so that the file stays
-    // held while the style editor works on it. When every bit asked for is
-    // held already, nothing happens; otherwise the stream is reopened and
-    // the asked bits join the open mode. There are no share modes on this
-    // system: the bits are only recorded, and the open stream is what holds
-    // the file. EFOpenError when the file cannot be opened for writing.
+    // Keeps a stream open for writing on the file (in place, never
+    // shortened), so that the file stays held while the style editor works
+    // on it. When every bit asked for is held already, nothing happens;
+    // otherwise the stream is reopened and the asked bits join the open
+    // mode. With the exclusive bit the kept descriptor takes a non-blocking
+    // exclusive advisory lock: another holder, in this process or another,
+    // gets EFOpenError, while plain readers (LoadFromFile) are not held up.
+    // The lock lives on the file as it is now: Save puts a new file in its
+    // place, so the editor closes the stream before saving and opens it
+    // again after. EFOpenError when the file cannot be opened for writing
+    // or is held.
     void OpenStream(uint16_t mode);
-    // Frees the kept stream and clears the open mode.
+    // Frees the kept stream (and its lock) and clears the open mode.
     void CloseStream();
 
     // The first style whose name equals the text exactly (case-sensitive).

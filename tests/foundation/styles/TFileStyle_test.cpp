@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +42,29 @@ std::string RunPython(const std::string& command)
         out += buf;
     int rc = ::pclose(p);
     return rc == 0 ? out : "exit " + std::to_string(rc) + ": " + out;
+}
+
+// Whether a holder in another process is refused the file: the child
+// exits 1 when its OpenStream raises EFOpenError, 0 when it gets the hold.
+int HolderInOtherProcessRefused(const std::string& name)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 2;
+        try {
+            TFileStyle other;
+            other.LoadFromFile(name);
+            other.OpenStream(TFileStyle::SHARE_EXCLUSIVE);
+            code = 0;
+        } catch (const EFOpenError&) {
+            code = 1;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
@@ -444,4 +470,48 @@ TEST(TFileStyle, KeptStreamHoldsTheUnionOfAskedBits)
     EXPECT_THROW(file.OpenStream(TFileStyle::SHARE_DENY_NONE), EFOpenError);
     EXPECT_FALSE(file.HasStream());
     EXPECT_EQ(file.OpenMode(), 0);
+}
+
+TEST(TFileStyle, ExclusiveHoldRefusesASecondHolderButNotReaders)
+{
+    TempDir dir;
+    const std::string name = dir.File("styles.mst");
+    WriteFileBytes(name, mst::AllKindsFile());
+    TFileStyle editor;
+    editor.LoadFromFile(name);
+    editor.OpenStream(TFileStyle::SHARE_EXCLUSIVE);
+
+    // A second holder, in this process or in another, is refused; a
+    // reader is not, and the held file is neither written nor shortened.
+    TFileStyle second;
+    second.LoadFromFile(name);
+    EXPECT_EQ(second.Count(), 3);
+    try {
+        second.OpenStream(TFileStyle::SHARE_EXCLUSIVE);
+        ADD_FAILURE() << "a second holder got the file";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.FileName(), name);
+        EXPECT_NE(std::string(e.what()).find("Не удается открыть файл"), std::string::npos);
+    }
+    EXPECT_FALSE(second.HasStream());
+    EXPECT_EQ(second.OpenMode(), 0);
+    EXPECT_EQ(HolderInOtherProcessRefused(name), 1);
+    EXPECT_EQ(ReadFileBytes(name), mst::AllKindsFile());
+
+    // A save puts a new file in place: the editor lets go, saves and holds
+    // the new file, which is refused to others again.
+    editor.CloseStream();
+    editor.Save();
+    editor.OpenStream(TFileStyle::SHARE_EXCLUSIVE);
+    EXPECT_THROW(second.OpenStream(TFileStyle::SHARE_EXCLUSIVE), EFOpenError);
+    EXPECT_EQ(HolderInOtherProcessRefused(name), 1);
+
+    // Letting go frees the file for the next holder.
+    editor.CloseStream();
+    EXPECT_EQ(HolderInOtherProcessRefused(name), 0);
+    second.OpenStream(TFileStyle::SHARE_EXCLUSIVE);
+    EXPECT_TRUE(second.HasStream());
+    EXPECT_THROW(editor.OpenStream(TFileStyle::SHARE_EXCLUSIVE), EFOpenError);
+    second.CloseStream();
+    EXPECT_EQ(ReadFileBytes(name), mst::AllKindsFile());
 }
