@@ -101,7 +101,7 @@ namespace {
 // The rules of a thematic layer test one field of each object drawn, and
 // such a field mostly takes a few values over and over: the last few values
 // are kept ready for the test.
-const std::string& ValueBytes(const std::string& value)
+const std::string& ReadyValueBytes(const std::string& value)
 {
     struct Ready {
         std::string Text;
@@ -124,21 +124,50 @@ const std::string& ValueBytes(const std::string& value)
 
 } // namespace
 
+const std::string& RecordValues::ValueBytes(const std::string& tableName, const std::string& fieldName)
+{
+    for (size_t i = 0; i < FUsed; ++i) {
+        const Value& value = FValues[i];
+        if (*value.FieldName == fieldName && *value.TableName == tableName)
+            return value.Bytes;
+    }
+    if (FUsed == FValues.size())
+        FValues.emplace_back();
+    Value& value = FValues[FUsed++];
+    value.TableName = &tableName;
+    value.FieldName = &fieldName;
+    value.Bytes = ReadyValueBytes(GetTableFieldValue(tableName, fieldName));
+    return value.Bytes;
+}
+
 bool TCheckItem::EvaluateOwn() const
+{
+    return EvaluateOwn(nullptr);
+}
+
+bool TCheckItem::EvaluateOwn(RecordValues* values) const
 {
     if (!FCompareBytesMade || FCompareBytesOf != CompareText) {
         FCompareBytes = ConditionBytes(CompareText);
         FCompareBytesOf = CompareText;
         FCompareBytesMade = true;
     }
-    return TestConditionBytes(Operator, ValueBytes(GetTableFieldValue(TableName, FieldName)), FCompareBytes);
+    const std::string& value =
+        values ? values->ValueBytes(TableName, FieldName) : ReadyValueBytes(GetTableFieldValue(TableName, FieldName));
+    return TestConditionBytes(Operator, value, FCompareBytes);
 }
 
 bool TCheckItem::Evaluate() const
 {
+    RecordValues values;
+    return Evaluate(values);
+}
+
+bool TCheckItem::Evaluate(RecordValues& values) const
+{
     // A condition standing alone (the common rule) needs no walk.
     if (!GetEnabled() || !GetChained() || !FNext)
-        return GetEnabled() && EvaluateOwn();
+        return GetEnabled() && EvaluateOwn(&values);
     // The conditions that take part: up to the first disabled one (which
     // counts as False without a test) or the end of the chain.
     std::vector<const TCheckItem*> items;
@@ -149,8 +178,8 @@ bool TCheckItem::Evaluate() const
             break;
         item = item->FNext.get();
     }
-    bool result = items.back()->GetEnabled() && items.back()->EvaluateOwn();
+    bool result = items.back()->GetEnabled() && items.back()->EvaluateOwn(&values);
     for (size_t i = items.size() - 1; i > 0; --i)
-        result = CombineResults(items[i]->Combinator, items[i - 1]->EvaluateOwn(), result);
+        result = CombineResults(items[i]->Combinator, items[i - 1]->EvaluateOwn(&values), result);
     return result;
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 constexpr int CHECK_NAME_CAPACITY = 60;
 // Flags.
@@ -25,6 +26,30 @@ constexpr int32_t CHECK_CHAINED = 1;
 constexpr int32_t CHECK_ENABLED = 2;
 // Operator 6 "NIL": the field is empty.
 constexpr uint8_t CHECK_OPERATOR_NIL = 6;
+
+// The field values one evaluation of several chains reads, made ready for
+// the tests: the rules of a thematic layer mostly test the same field of
+// the same record, so each field is read and prepared once while the
+// record stays. Clear it whenever the tables may have moved.
+class RecordValues {
+public:
+    void Clear() { FUsed = 0; }
+    // The trimmed, upper-cased CP1251 bytes of the field's text in the
+    // current record (empty when the table or the field is not found).
+    const std::string& ValueBytes(const std::string& tableName, const std::string& fieldName);
+
+private:
+    struct Value {
+        // The names of the condition that first asked; that condition
+        // outlives the evaluation.
+        const std::string* TableName = nullptr;
+        const std::string* FieldName = nullptr;
+        std::string Bytes;
+    };
+    // Kept between evaluations so that their texts keep their storage.
+    std::vector<Value> FValues;
+    size_t FUsed = 0;
+};
 
 class TCheckItem : public TStObject {
 public:
@@ -54,8 +79,12 @@ public:
     // so c1, c2, c3 gives c1 (c2's combinator) (c2 (c3's combinator) c3).
     // Evaluated in a loop from the chain's end, not by recursion.
     bool Evaluate() const;
+    // The same, reading each field once through `values` (the records must
+    // not move between the tests that share it).
+    bool Evaluate(RecordValues& values) const;
     // The condition's own test, chain not considered.
     bool EvaluateOwn() const;
+    bool EvaluateOwn(RecordValues* values) const;
 
     // Display name of a linked-table set, or "database.dataset".
     std::string TableName;

@@ -20,6 +20,7 @@ public:
 
     // The condition chain on the current records of its tables.
     bool Evaluate() const { return Condition.Evaluate(); }
+    bool Evaluate(RecordValues& values) const { return Condition.Evaluate(values); }
 
     int32_t Style = -1;
     int32_t Color = 0xFF0000;

@@ -6,6 +6,8 @@
 #include "mapmodel/tables/TDBOformItem.h"
 #include "platform/files/Stream.h"
 
+#include <typeinfo>
+
 namespace {
 
 // The smallest stored rule: Style, Color, reserved, a condition of two empty
@@ -100,7 +102,12 @@ void TDBOformLayer::SetShowUnlinked(bool on)
 
 TDBOformItem* TDBOformLayer::Rule(int index) const
 {
-    return dynamic_cast<TDBOformItem*>(Items(index));
+    TObject* item = Items(index);
+    // Rules are nearly always of exactly this class: asked for every rule of
+    // every object drawn, the exact type is checked before a full cast.
+    if (item && typeid(*item) == typeid(TDBOformItem))
+        return static_cast<TDBOformItem*>(item);
+    return dynamic_cast<TDBOformItem*>(item);
 }
 
 bool TDBOformLayer::GetObjectStyle(int32_t& style, int32_t& color) const
@@ -114,9 +121,12 @@ bool TDBOformLayer::GetObjectStyle(int32_t& style, int32_t& color) const
     if (Mode != DBOFORM_RULES)
         return false;
     bool matched = false;
+    // The host has put the tables on the object's records: they stay there
+    // while the rules are tested.
+    FValues.Clear();
     for (int i = 0; i < Count(); ++i) {
         const TDBOformItem* rule = Rule(i);
-        if (!rule || !rule->Evaluate())
+        if (!rule || !rule->Evaluate(FValues))
             continue;
         if (rule->Style > 0)
             style = rule->Style;

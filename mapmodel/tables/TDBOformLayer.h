@@ -14,6 +14,7 @@
 // find that set again by its display name, so they read the same record.
 
 #include "mapmodel/map/TMapLayer.h"
+#include "mapmodel/tables/TCheckItem.h"
 #include "mapmodel/tables/TDBOformGradient.h"
 
 #include <cstdint>
@@ -71,4 +72,8 @@ public:
     int32_t StyleCode = -1;
     uint8_t Mode = DBOFORM_GRADIENT;
     TDBOformGradient Gradient;
+
+private:
+    // The fields the rules read for one object, each read once per object.
+    mutable RecordValues FValues;
 };

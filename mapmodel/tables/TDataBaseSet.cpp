@@ -16,6 +16,8 @@
 #include "platform/files/MemoryStream.h"
 #include "platform/files/Path.h"
 
+#include <typeinfo>
+
 namespace {
 
 constexpr const char* DEFAULT_FORM_NAME = "Обычная форма";
@@ -247,6 +249,7 @@ void TDataBaseSet::BuildFromEngineTable()
 
 void TDataBaseSet::CreateTable()
 {
+    FColumnIndexes.clear();
     if (FTableKind == TABLE_KIND_OWN && FDataFile) {
         FDataFile->Close();
         UnlinkFields();
@@ -329,7 +332,12 @@ std::string TDataBaseSet::GetTableFileName() const
 
 TDBPole* TDataBaseSet::GetField(int index) const
 {
-    return dynamic_cast<TDBPole*>(Items(index));
+    TObject* item = Items(index);
+    // Fields are looked up by name for every record a draw reads: the exact
+    // type is checked before a full cast.
+    if (item && typeid(*item) == typeid(TDBPole))
+        return static_cast<TDBPole*>(item);
+    return dynamic_cast<TDBPole*>(item);
 }
 
 std::string TDataBaseSet::GetFieldName(int index) const

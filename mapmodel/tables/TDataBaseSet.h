@@ -83,7 +83,10 @@ public:
     void LoadFromStream(Stream& stream, bool checkCode) override;
 
     // --- LinkedTableSet ----------------------------------------------------
-    std::string DisplayName() const override { return FDisplayName; }
+    // Final, as are HasField and GetFieldTextByName: the record conditions
+    // ask a set of this class through DisplayNameText and FieldTextOf.
+    std::string DisplayName() const final { return FDisplayName; }
+    const std::string& DisplayNameText() const { return FDisplayName; }
     // Cut to 60 characters.
     void SetDisplayName(const std::string& name) override;
     void SetModified(bool modified) override { TObjList::SetModified(modified); }
@@ -91,9 +94,12 @@ public:
     void SetActive(bool active) override;
     void AttachDataFile(const std::string& fileName) override;
     void GotoRecord(int32_t recordNumber) override;
-    bool HasField(const std::string& fieldName) const override;
+    bool HasField(const std::string& fieldName) const final;
     // "поле не задано" for a field the set does not have.
-    std::string GetFieldTextByName(const std::string& fieldName) override;
+    std::string GetFieldTextByName(const std::string& fieldName) final;
+    // HasField and GetFieldTextByName in one lookup: false (text untouched)
+    // when the set has no such field.
+    bool FieldTextOf(const std::string& fieldName, std::string& text);
 
     // --- what the map drawing asks ---------------------------------------------
     int32_t GetRecNo() override { return std::as_const(*this).GetRecNo(); }
@@ -257,4 +263,13 @@ private:
     int FDrawReads = 0;
     std::vector<RecordText> FColumnTexts;
     std::vector<RecordText> FNameTexts;
+    // Within a draw: the column of the table file each column name was
+    // found at, looked up once per draw instead of once per read; forgotten
+    // when the draw ends and whenever the table is opened, closed or freed.
+    struct ColumnIndex {
+        std::string Name;
+        int Index = -1;
+    };
+    int DrawColumnIndex(const std::string& columnName);
+    std::vector<ColumnIndex> FColumnIndexes;
 };

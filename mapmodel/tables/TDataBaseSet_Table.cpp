@@ -36,6 +36,7 @@ bool IsEngineKind(uint8_t kind)
 void TDataBaseSet::FreeDataFile()
 {
     ForgetRecordTexts();
+    FColumnIndexes.clear();
     UnlinkFields();
     FDataFile.reset();
 }
@@ -43,6 +44,7 @@ void TDataBaseSet::FreeDataFile()
 void TDataBaseSet::FreeTable()
 {
     ForgetRecordTexts();
+    FColumnIndexes.clear();
     FTable.reset();
 }
 
@@ -68,6 +70,7 @@ bool TDataBaseSet::GetActive() const
 void TDataBaseSet::SetActive(bool active)
 {
     ForgetRecordTexts();
+    FColumnIndexes.clear();
     if (!active) {
         if (FTableKind == TABLE_KIND_OWN && FDataFile)
             FDataFile->Close();
@@ -126,6 +129,7 @@ void TDataBaseSet::EndDrawReads() noexcept
     if (FDrawReads == 0 || --FDrawReads > 0)
         return;
     ForgetRecordTexts();
+    FColumnIndexes.clear();
     if (FDataFile)
         FDataFile->HoldReads(false);
     if (FTable)
@@ -222,8 +226,12 @@ int32_t TDataBaseSet::GetRecNo() const
 
 int32_t TDataBaseSet::GetRecordCount()
 {
-    if (FTableKind == TABLE_KIND_OWN)
+    // The own format reopens a table another program changed, which may
+    // have changed its columns.
+    if (FTableKind == TABLE_KIND_OWN) {
+        FColumnIndexes.clear();
         return FDataFile ? FDataFile->GetRecordCount() : 0;
+    }
     if (IsEngineKind(FTableKind))
         return FTable && FTable->Active() ? FTable->RecordCount() : 0;
     return 0;
@@ -238,6 +246,18 @@ std::string TDataBaseSet::GetFieldTextByName(const std::string& fieldName)
     if (const std::string* kept = KeptNameText(fieldName))
         return *kept;
     return FIELD_NOT_SET;
+}
+
+bool TDataBaseSet::FieldTextOf(const std::string& fieldName, std::string& text)
+{
+    // Read straight from the record: the record conditions ask each field
+    // once per record themselves, so the texts kept for the labels are not
+    // worth a copy here.
+    TDBPole* field = FindField(fieldName);
+    if (!field)
+        return false;
+    text = field->Kind == POLE_SYSTEM ? SystemFieldText(*field) : StoredFieldText(*field);
+    return true;
 }
 
 bool TDataBaseSet::HasField(const std::string& fieldName) const
@@ -291,8 +311,27 @@ std::string TDataBaseSet::GetFieldText(TDBPole* field)
     return text;
 }
 
+int TDataBaseSet::DrawColumnIndex(const std::string& columnName)
+{
+    for (const ColumnIndex& column : FColumnIndexes)
+        if (column.Name == columnName)
+            return column.Index;
+    int index = FTableKind == TABLE_KIND_OWN ? FDataFile->FieldIndex(columnName) : FTable->FieldIndex(columnName);
+    FColumnIndexes.push_back({columnName, index});
+    return index;
+}
+
 std::string TDataBaseSet::StoredFieldText(TDBPole& field)
 {
+    // A table file keeps its columns while a draw holds its reads.
+    if (FDrawReads > 0) {
+        if (FTableKind == TABLE_KIND_OWN && FDataFile)
+            return FDataFile->GetValue(DrawColumnIndex(field.ColumnName));
+        if (IsEngineKind(FTableKind) && FTable && FTable->Active()) {
+            int index = DrawColumnIndex(field.ColumnName);
+            return index < 0 ? std::string() : FTable->FieldText(index);
+        }
+    }
     if (FTableKind == TABLE_KIND_OWN)
         return FDataFile ? FDataFile->GetValueByName(field.ColumnName) : FIELD_NOT_SET;
     if (IsEngineKind(FTableKind))
@@ -461,6 +500,7 @@ void TDataBaseSet::ResetFieldNames()
 {
     if (FTableKind != TABLE_KIND_OWN)
         return;
+    FColumnIndexes.clear();
     LinkDescriptors();
     if (!FDataFile)
         return;

@@ -1,6 +1,7 @@
 #include "mapmodel/tables/TableFieldValue.h"
 
 #include "mapmodel/map/MapSwitches.h"
+#include "mapmodel/tables/TDataBaseSet.h"
 
 namespace {
 
@@ -10,6 +11,9 @@ namespace {
 // is kept here.
 struct Cache {
     LinkedTableSet* Set = nullptr;
+    // The same set when it is a linked-table set of this model, asked
+    // directly: its name without a copy, the field's text in one lookup.
+    TDataBaseSet* OwnSet = nullptr;
     MapDataSet* DataSet = nullptr;
 };
 
@@ -23,8 +27,10 @@ Cache& TheCache()
 
 LinkedTableSet::~LinkedTableSet()
 {
-    if (TheCache().Set == this)
+    if (TheCache().Set == this) {
         TheCache().Set = nullptr;
+        TheCache().OwnSet = nullptr;
+    }
 }
 
 MapDataSet::~MapDataSet()
@@ -47,9 +53,18 @@ std::string GetTableFieldValue(const std::string& tableName, const std::string& 
         return text;
     }
     cache.DataSet = nullptr;
+    if (cache.OwnSet && cache.OwnSet->DisplayNameText() == tableName) {
+        cache.OwnSet->FieldTextOf(fieldName, text);
+        return text;
+    }
     if (!cache.Set || cache.Set->DisplayName() != tableName) {
         LinkedTableRegistry* registry = Switches().TableSets;
         cache.Set = registry ? registry->FindByName(tableName) : nullptr;
+        cache.OwnSet = dynamic_cast<TDataBaseSet*>(cache.Set);
+    }
+    if (cache.OwnSet) {
+        cache.OwnSet->FieldTextOf(fieldName, text);
+        return text;
     }
     if (cache.Set) {
         if (cache.Set->HasField(fieldName))

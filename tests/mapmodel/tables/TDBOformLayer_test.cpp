@@ -18,13 +18,17 @@
 #include "platform/canvas/RecordingCanvas.h"
 #include "platform/db/Table.h"
 #include "platform/db/TableEngines.h"
+#include "platform/core/TextUtils.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/MemoryStream.h"
 #include "tests/mapmodel/layers/LayerDrawTestSupport.h"
 #include "tests/mapmodel/tables/ThematicTables.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +118,96 @@ TEST_P(ThematicRules, EmptyRulesGradientAndUnknownModes)
     EXPECT_FALSE(Layer.GetObjectStyle(style, color));
     EXPECT_EQ(style, 401);
     EXPECT_EQ(color, 0x123);
+}
+
+TEST_P(ThematicRules, EachConditionReadsItsOwnTableAndFieldOfTheRecord)
+{
+    // A field the table does not have reads empty, and so does a table that
+    // is not open: neither takes the value another rule read.
+    AddRule(Layer, 0, 0x77, Table.Name, "NOFIELD", CHECK_OPERATOR_NIL, "");
+    AddRule(Layer, 3, -1, Table.Name, "KIND", OP_EQUAL, "ЛУГ");
+    AddRule(Layer, 0, 0x50, Table.Name, "AREA", OP_EQUAL, "50");
+    AddRule(Layer, 9, 9, "Нет такой", "KIND", OP_EQUAL, "ЛУГ");
+    // "сад" and 100: a chain reading both fields.
+    auto chained = std::make_unique<TDBOformItem>();
+    chained->Style = 8;
+    chained->Color = -1;
+    chained->Condition.TableName = Table.Name;
+    chained->Condition.FieldName = "KIND";
+    chained->Condition.Operator = OP_EQUAL;
+    chained->Condition.CompareText = "сад";
+    auto area = std::make_unique<TCheckItem>();
+    area->TableName = Table.Name;
+    area->FieldName = "AREA";
+    area->Operator = OP_EQUAL;
+    area->CompareText = "100";
+    area->Combinator = 1; // "and"
+    chained->Condition.SetNext(std::move(area));
+    Layer.Add(std::move(chained));
+    struct Case {
+        int32_t Record;
+        int32_t Style;
+        int32_t Color;
+    } cases[] = {
+        // Back and forth over the records: nothing read for one object is
+        // taken for the next.
+        {2, 3, 0x50}, {1, 401, 0x77}, {4, 8, 0x77}, {3, 401, 0x77}, {2, 3, 0x50}, {4, 8, 0x77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Record);
+        Set->GotoRecord(c.Record);
+        int32_t style = 401;
+        int32_t color = 0x123;
+        EXPECT_TRUE(Layer.GetObjectStyle(style, color));
+        EXPECT_EQ(style, c.Style);
+        EXPECT_EQ(color, c.Color);
+    }
+}
+
+TEST_P(ThematicRules, FieldsReadWithinADrawFollowTheRecordsAndTheColumns)
+{
+    auto record = [&](int number) {
+        Set->GotoRecord(number);
+        return Trim(GetTableFieldValue(Table.Name, "KIND")) + "/" + Trim(GetTableFieldValue(Table.Name, "AREA"));
+    };
+    // Another program replaces the table file by one of other records with
+    // the columns the other way round (or back again), saved later.
+    auto replace = [&](const std::vector<ParcelRow>& rows, bool areaFirst) {
+        TempDir other;
+        ParcelTable written = MakeParcelTable(other.Path(), GetParam(), rows, areaFirst);
+        std::optional<double> time = FileModTime(Table.FileName);
+        ASSERT_TRUE(time);
+        std::filesystem::copy_file(written.FileName, Table.FileName, std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(SetFileModTime(Table.FileName, *time + 10));
+    };
+    Set->BeginDrawReads();
+    EXPECT_EQ(record(1), "лес/10");
+    EXPECT_EQ(record(4), "сад/100");
+    EXPECT_EQ(record(3), "/");
+    EXPECT_EQ(record(1), "лес/10");
+    // The set's own write within the draw.
+    Set->Edit();
+    Set->SetFieldTextByName("KIND", "луг");
+    Set->Post();
+    EXPECT_EQ(record(1), "луг/10");
+    EXPECT_EQ(record(2), "луг/50");
+    // Closed and opened again, even in the middle of a draw.
+    replace({{"пашня", "7"}, {"болото", "8"}}, true);
+    Set->SetActive(false);
+    EXPECT_EQ(record(1), "пашня/7");
+    EXPECT_EQ(record(2), "болото/8");
+    Set->EndDrawReads();
+
+    Set->BeginDrawReads();
+    EXPECT_EQ(record(1), "пашня/7");
+    if (GetParam() == TABLE_KIND_OWN) {
+        // The own format opens a table another program changed again when
+        // it counts the records, a draw under way or not.
+        replace({{"луг", "3"}, {"сад", "4"}, {"лес", "5"}}, false);
+        EXPECT_EQ(Set->GetRecordCount(), 3);
+        EXPECT_EQ(record(2), "сад/4");
+    }
+    Set->EndDrawReads();
 }
 
 INSTANTIATE_TEST_SUITE_P(TableKinds, ThematicRules,

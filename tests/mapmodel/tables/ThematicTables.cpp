@@ -23,7 +23,8 @@ void AddField(TDataBaseSet& set, const std::string& name, uint8_t kind, int16_t 
 
 } // namespace
 
-ParcelTable MakeParcelTable(const std::string& folder, uint8_t kind, const std::vector<ParcelRow>& rows)
+ParcelTable MakeParcelTable(const std::string& folder, uint8_t kind, const std::vector<ParcelRow>& rows,
+                            bool areaFirst)
 {
     ParcelTable table;
     TDataBaseSet set;
@@ -32,15 +33,23 @@ ParcelTable MakeParcelTable(const std::string& folder, uint8_t kind, const std::
         table.Name = "Участки";
         set.ChangeDataFile(table.FileName);
         set.SetDisplayName(table.Name);
-        AddField(set, "KIND", POLE_STRING, 10);
+        if (!areaFirst)
+            AddField(set, "KIND", POLE_STRING, 10);
         AddField(set, "AREA", POLE_NUMBER, 8);
+        if (areaFirst)
+            AddField(set, "KIND", POLE_STRING, 10);
         set.CreateTable();
     } else {
         table.FileName = folder + (kind == TABLE_KIND_DBASE ? "/parcels.dbf" : "/parcels.db");
         table.Name = FileNamePart(table.FileName);
         // dBASE keeps the number as 8 digits, Paradox as a 4-byte integer.
         int areaSize = kind == TABLE_KIND_DBASE ? 8 : 4;
-        CreateTable(table.FileName, {{"KIND", FieldKind::String, 10, 0}, {"AREA", FieldKind::Integer, areaSize, 0}});
+        FieldDef kindField{"KIND", FieldKind::String, 10, 0};
+        FieldDef areaField{"AREA", FieldKind::Integer, areaSize, 0};
+        if (areaFirst)
+            CreateTable(table.FileName, {areaField, kindField});
+        else
+            CreateTable(table.FileName, {kindField, areaField});
         set.AttachDataFile(table.FileName);
     }
     for (const ParcelRow& row : rows) {

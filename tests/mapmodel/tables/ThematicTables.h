@@ -24,8 +24,9 @@ struct ParcelTable {
 // The table "parcels" of that kind (TABLE_KIND_OWN, _DBASE or _PARADOX) in
 // the folder, one record per row in order; an own-format table gets its
 // settings file and the display name "Участки", the others are named by
-// their file name.
-ParcelTable MakeParcelTable(const std::string& folder, uint8_t kind, const std::vector<ParcelRow>& rows);
+// their file name. With `areaFirst` the columns stand the other way round.
+ParcelTable MakeParcelTable(const std::string& folder, uint8_t kind, const std::vector<ParcelRow>& rows,
+                            bool areaFirst = false);
 
 // Four records: "лес" 10, "луг" 50, an empty one, "сад" 100.
 const std::vector<ParcelRow>& SampleParcels();
