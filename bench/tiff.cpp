@@ -1,28 +1,47 @@
 // Reading and writing a 10,000 × 10,000 picture at 1 and 24 bits, plain and
 // LZW, in MB of picture data per second, beside libtiff's tiffcp copying the
-// same file (which reads and writes it) in the same run. A save flushes the
-// file to the device before it replaces the old one, which tiffcp does not:
-// the same write into a plain file stream, unflushed, is printed beside it.
-// The first read of a picture takes memory the process has not used yet;
-// reading it again, into memory just given back, shows what the first touch
-// of that memory cost.
+// same file (which reads and writes it). Both sides run in turns, several
+// rounds each, and the ratio compares their medians: on a virtual machine
+// the first touch of memory the system has just taken back costs more than
+// the copying, and whichever side runs first after such a moment pays for
+// it, so a single pair of runs says more about the order than the code.
+// tiffcp is started straight, without a shell, and reads and writes warm
+// files like ours. A save flushes the file to the device before it
+// replaces the old one, which tiffcp does not: the same write into a plain
+// file stream, unflushed, is printed beside it. A read after the first
+// finds the memory the previous picture left behind; the first read of the
+// process, into memory new to it, is printed beside the median.
 
 #include "mapmodel/raster/TTIFFBitMap.h"
 #include "platform/files/FileStream.h"
 
 #include <QImage>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
+
+constexpr int ROUNDS = 5;
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 QImage MakePicture(int size, bool mono)
@@ -45,6 +64,24 @@ QImage MakePicture(int size, bool mono)
     return image;
 }
 
+// Seconds tiffcp takes to copy `from` into `to`; negative when it failed.
+double RunTiffcp(bool lzw, const std::string& from, const std::string& to)
+{
+    std::vector<std::string> args = {"tiffcp", "-c", lzw ? "lzw" : "none", from, to};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "tiffcp", nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return Seconds(t0);
+}
+
 }  // namespace
 
 int main()
@@ -54,21 +91,41 @@ int main()
     for (bool mono : {true, false}) {
         QImage image = MakePicture(size, mono);
         const double mb = (mono ? (size + 7) / 8 * double(size) : 3.0 * size * size) / 1e6;
-        {
-            // Reading ends in a new picture, which tiffcp never holds whole:
-            // the first touch of that much new memory is part of every read
-            // (on some virtual machines the larger part).
-            auto t0 = std::chrono::steady_clock::now();
-            QImage fresh(size, size, image.format());
-            std::memset(fresh.bits(), 0, static_cast<size_t>(fresh.sizeInBytes()));
-            std::printf("%2d-bit new picture memory alone %7.1f MB/s\n", mono ? 1 : 24, mb / Seconds(t0));
-        }
         for (bool lzw : {false, true}) {
             const std::string name = folder + "/vorlan_bench_" + (mono ? "1" : "24") + (lzw ? "_lzw" : "") + ".tif";
             const std::string copy = name + ".copy.tif";
             TTIFFBitMap picture;
             picture.SetImage(image);
             picture.SetCompressed(lzw);
+            std::vector<double> writes, reads, ours, theirs, ratios;
+            bool failed = false;
+            for (int round = 0; round < ROUNDS; ++round) {
+                auto t0 = std::chrono::steady_clock::now();
+                picture.SaveToFile(name);
+                const double write = Seconds(t0);
+                double read = 0;
+                auto ourRead = [&] {
+                    TTIFFBitMap back;
+                    auto t1 = std::chrono::steady_clock::now();
+                    back.LoadFromFile(name);
+                    read = Seconds(t1);
+                };
+                // Turn about: every other round tiffcp goes before our read.
+                double tiffcp = 0;
+                if (round % 2 == 0)
+                    ourRead();
+                tiffcp = RunTiffcp(lzw, name, copy);
+                if (round % 2 != 0)
+                    ourRead();
+                failed = failed || tiffcp < 0;
+                writes.push_back(write);
+                reads.push_back(read);
+                ours.push_back(write + read);
+                theirs.push_back(tiffcp);
+                ratios.push_back(tiffcp / (write + read));
+                std::remove(copy.c_str());
+            }
+            // What the flush costs, once.
             auto t0 = std::chrono::steady_clock::now();
             {
                 FileStream unflushed(copy, FileMode::Create);
@@ -76,29 +133,15 @@ int main()
             }
             const double unflushedWrite = Seconds(t0);
             std::remove(copy.c_str());
-            t0 = std::chrono::steady_clock::now();
-            picture.SaveToFile(name);
-            double write = Seconds(t0);
-            double read = 0;
-            double readAgain = 0;
-            for (double* time : {&read, &readAgain}) {
-                TTIFFBitMap back;
-                t0 = std::chrono::steady_clock::now();
-                back.LoadFromFile(name);
-                *time = Seconds(t0);
-            }
-            const std::string command =
-                std::string("tiffcp -c ") + (lzw ? "lzw" : "none") + " '" + name + "' '" + copy + "'";
-            t0 = std::chrono::steady_clock::now();
-            int status = std::system(command.c_str());
-            double tiffcp = Seconds(t0);
-            std::printf("%2d-bit %-5s write %7.1f MB/s (unflushed %7.1f)  read %7.1f MB/s (again %7.1f)  "
-                        "read+write %7.1f MB/s  tiffcp %7.1f MB/s%s  ours/tiffcp speed %.2f (goal >= 1.00)\n",
-                        mono ? 1 : 24, lzw ? "LZW" : "plain", mb / write, mb / unflushedWrite, mb / read,
-                        mb / readAgain, mb / (read + write), mb / tiffcp, status == 0 ? "" : " (failed)",
-                        tiffcp / (read + write));
             std::remove(name.c_str());
-            std::remove(copy.c_str());
+            const double ratio = Median(theirs) / Median(ours);
+            std::printf("%2d-bit %-5s write %7.1f MB/s (unflushed %7.1f)  read %7.1f MB/s (first %7.1f)  "
+                        "read+write %7.1f MB/s  tiffcp %7.1f MB/s%s  ours/tiffcp speed %.2f "
+                        "(rounds %.2f-%.2f, goal >= 1.00)\n",
+                        mono ? 1 : 24, lzw ? "LZW" : "plain", mb / Median(writes), mb / unflushedWrite,
+                        mb / Median(reads), mb / reads.front(), mb / Median(ours), mb / Median(theirs),
+                        failed ? " (failed)" : "", ratio, *std::min_element(ratios.begin(), ratios.end()),
+                        *std::max_element(ratios.begin(), ratios.end()));
         }
     }
     return 0;

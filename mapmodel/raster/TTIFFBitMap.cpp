@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,52 +96,107 @@ struct PictureBlock {
     size_t Length;
 };
 
+// The memory of the last large picture let go, kept for the next one. The
+// first touch of new memory is the dearest part of reading a plain picture
+// (on virtual machines whose host takes freed memory back it costs many
+// times the copying), and pictures are often opened one after another. The
+// kept block is marked free (MADV_FREE): the system takes its pages back
+// whenever it needs them, and until then they come back without that cost.
+std::mutex GSpareBlockLock;
+PictureBlock GSpareBlock{nullptr, 0};
+
 void ReleasePictureBlock(void* info)
 {
-    auto* block = static_cast<PictureBlock*>(info);
+    std::unique_ptr<PictureBlock> block(static_cast<PictureBlock*>(info));
+#ifdef MADV_FREE
+    if (::madvise(block->Address, block->Length, MADV_FREE) == 0) {
+        PictureBlock old{nullptr, 0};
+        {
+            std::lock_guard<std::mutex> lock(GSpareBlockLock);
+            old = GSpareBlock;
+            GSpareBlock = *block;
+        }
+        if (old.Address != nullptr)
+            ::munmap(old.Address, old.Length);
+        return;
+    }
+#endif
     ::munmap(block->Address, block->Length);
-    delete block;
 }
 
-// A new picture whose bytes, row padding included, are all zero. A large
-// picture is about to be written over whole, and the first touch of new
-// memory is the dearest part of reading it (on virtual machines it costs
-// more than the decoding): its memory comes from the system already zero,
-// aligned so that the system may back it with 2 MB pages, which take one
-// fault where 4 KB pages take 512.
-QImage ZeroPicture(int width, int height, QImage::Format format)
+// A block of `length` bytes (a multiple of the large page) aligned to the
+// large page: the kept block when it is large enough (its bytes are then
+// whatever they are, and `zero` is false), else new memory from the system,
+// all zero, which the system may back with 2 MB pages (one fault where
+// 4 KB pages take 512). Null when the system has no memory to give.
+void* TakePictureBlock(size_t length, bool& zero)
+{
+    PictureBlock spare{nullptr, 0};
+    {
+        std::lock_guard<std::mutex> lock(GSpareBlockLock);
+        std::swap(spare, GSpareBlock);
+    }
+    if (spare.Address != nullptr) {
+        if (spare.Length >= length) {
+            // The part beyond this picture goes back to the system.
+            if (spare.Length > length)
+                ::munmap(static_cast<uint8_t*>(spare.Address) + length, spare.Length - length);
+            zero = false;
+            return spare.Address;
+        }
+        ::munmap(spare.Address, spare.Length);
+    }
+    void* mapped = ::mmap(nullptr, length + LARGE_PAGE_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                          -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    // Keep the aligned part only.
+    auto* start = static_cast<uint8_t*>(mapped);
+    const size_t head =
+        (LARGE_PAGE_BYTES - reinterpret_cast<uintptr_t>(start) % LARGE_PAGE_BYTES) % LARGE_PAGE_BYTES;
+    if (head > 0)
+        ::munmap(start, head);
+    ::munmap(start + head + length, LARGE_PAGE_BYTES - head);
+    uint8_t* aligned = start + head;
+#ifdef MADV_HUGEPAGE
+    ::madvise(aligned, length, MADV_HUGEPAGE);
+#endif
+    zero = true;
+    return aligned;
+}
+
+// The bytes of one row of a picture in one of the formats pictures are read
+// into, padding included.
+qsizetype PictureLineBytes(int width, QImage::Format format)
 {
     const int depth = format == QImage::Format_Mono ? 1 : format == QImage::Format_Indexed8 ? 8 : 24;
-    const qsizetype lineBytes = (static_cast<qsizetype>(width) * depth + 31) / 32 * 4;
+    return (static_cast<qsizetype>(width) * depth + 31) / 32 * 4;
+}
+
+// A new picture. With `zeroed` all its bytes, row padding included, are
+// zero; without, the caller writes every byte of it.
+QImage NewPicture(int width, int height, QImage::Format format, bool zeroed)
+{
+    const qsizetype lineBytes = PictureLineBytes(width, format);
     const size_t bytes = static_cast<size_t>(lineBytes) * static_cast<size_t>(height);
     if (bytes >= LARGE_PICTURE_BYTES) {
         const size_t length = (bytes + LARGE_PAGE_BYTES - 1) / LARGE_PAGE_BYTES * LARGE_PAGE_BYTES;
-        auto block = std::make_unique<PictureBlock>();
-        void* mapped = ::mmap(nullptr, length + LARGE_PAGE_BYTES, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped != MAP_FAILED) {
-            // Keep the aligned part only.
-            auto* start = static_cast<uint8_t*>(mapped);
-            const size_t head = (LARGE_PAGE_BYTES - reinterpret_cast<uintptr_t>(start) % LARGE_PAGE_BYTES) %
-                                LARGE_PAGE_BYTES;
-            if (head > 0)
-                ::munmap(start, head);
-            ::munmap(start + head + length, LARGE_PAGE_BYTES - head);
-            uint8_t* aligned = start + head;
-#ifdef MADV_HUGEPAGE
-            ::madvise(aligned, length, MADV_HUGEPAGE);
-#endif
-            *block = {aligned, length};
-            QImage image(aligned, width, height, lineBytes, format, ReleasePictureBlock, block.get());
+        bool zero = false;
+        if (void* address = TakePictureBlock(length, zero)) {
+            auto block = std::make_unique<PictureBlock>(PictureBlock{address, length});
+            QImage image(static_cast<uchar*>(address), width, height, lineBytes, format, ReleasePictureBlock,
+                         block.get());
             if (!image.isNull()) {
                 block.release();
+                if (zeroed && !zero)
+                    std::memset(image.bits(), 0, bytes);
                 return image;
             }
-            ::munmap(aligned, length);
+            ::munmap(address, length);
         }
     }
     QImage image(width, height, format);
-    if (!image.isNull())
+    if (!image.isNull() && zeroed)
         std::memset(image.bits(), 0, static_cast<size_t>(image.sizeInBytes()));
     return image;
 }
@@ -212,15 +269,32 @@ void TTIFFBitMap::LoadFromStream(Stream& stream)
 
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
-    QImage image;
+    const QImage::Format format =
+        bpp == 1 ? QImage::Format_Mono : bpp == 4 || bpp == 8 ? QImage::Format_Indexed8 : QImage::Format_RGB888;
+    // Rows that lie end to end in the picture as they do in the file take
+    // the file's bytes as they stand.
+    const bool rowsAsStored =
+        (bpp == 1 || bpp == 8 || bpp == 24) && static_cast<uint64_t>(PictureLineBytes(w, format)) == rowLength;
+    const uint32_t rowsPerStrip = ifd.RowsPerStrip;
+    const uint32_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
+    const uint64_t stripBytes = static_cast<uint64_t>(rowsPerStrip) * rowLength;
+    // Plain strips that follow one another in the file, all there: the
+    // picture's bytes are one run of the file, read in a few calls, and
+    // every byte of the picture comes from the file.
+    bool oneRun = ifd.Compression == 1 && rowsAsStored && ifd.StripCount >= strips &&
+                  ifd.StripOffsets[0] + rowLength * height <= fileSize;
+    for (uint32_t k = 1; oneRun && k < strips; ++k)
+        oneRun = ifd.StripOffsets[k] == ifd.StripOffsets[0] + k * stripBytes;
+
+    // Otherwise rows that stay unread, and the padding at the end of every
+    // row, keep zeros.
+    QImage image = NewPicture(w, h, format, !oneRun);
     if (bpp == 1) {
-        image = ZeroPicture(w, h, QImage::Format_Mono);
         if (ifd.Photometric == 0)
             image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
         else
             image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     } else if (bpp == 4 || bpp == 8) {
-        image = ZeroPicture(w, h, QImage::Format_Indexed8);
         if (palette) {
             const uint32_t n = ifd.ColorMapSize;
             QVector<QRgb> table(1 << bpp);
@@ -231,19 +305,12 @@ void TTIFFBitMap::LoadFromStream(Stream& stream)
         } else {
             image.setColorTable(GreyRamp(static_cast<int>(bpp), ifd.Photometric == 0));
         }
-    } else {
-        image = ZeroPicture(w, h, QImage::Format_RGB888);
     }
     if (image.isNull())
         throw EReadError("Недостаточно памяти для изображения TIFF");
 
-    // Strips are decoded straight into the picture's rows; rows that stay
-    // unread, and the padding at the end of every row, keep their zeros.
+    // Strips are decoded straight into the picture's rows.
     const size_t usedBytes = bpp == 4 ? width : bpp == 32 ? 3 * static_cast<size_t>(width) : rowLength;
-    // Rows that lie end to end in the picture as they do in the file take
-    // the file's bytes as they stand.
-    const bool rowsAsStored = (bpp == 1 || bpp == 8 || bpp == 24) &&
-                              static_cast<uint64_t>(image.bytesPerLine()) == rowLength;
     auto setRow = [&](uint64_t y, const uint8_t* src) {
         uint8_t* dst = image.scanLine(static_cast<int>(y));
         if (bpp == 1 || bpp == 8 || bpp == 24) {
@@ -256,16 +323,6 @@ void TTIFFBitMap::LoadFromStream(Stream& stream)
                 std::memcpy(dst + 3 * x, src + 4 * x, 3);
         }
     };
-
-    const uint32_t rowsPerStrip = ifd.RowsPerStrip;
-    const uint32_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
-    const uint64_t stripBytes = static_cast<uint64_t>(rowsPerStrip) * rowLength;
-    // Plain strips that follow one another in the file, all there: the
-    // picture's bytes are one run of the file, read in a few calls.
-    bool oneRun = ifd.Compression == 1 && rowsAsStored && ifd.StripCount >= strips &&
-                  ifd.StripOffsets[0] + rowLength * height <= fileSize;
-    for (uint32_t k = 1; oneRun && k < strips; ++k)
-        oneRun = ifd.StripOffsets[k] == ifd.StripOffsets[0] + k * stripBytes;
 
     uint64_t rowsSet = 0;
     if (oneRun) {

@@ -460,6 +460,51 @@ TEST(TTIFFBitMap, LargePicturesFollowTheReadingRules)
     }
 }
 
+TEST(TTIFFBitMap, MemoryALargePictureLeavesIsZeroWhereTheNextOneIsNotRead)
+{
+    // A colour picture whose every byte is set, taken from the file whole.
+    QImage colour(1700, 1700, QImage::Format_RGB888);
+    colour.fill(qRgb(0xAB, 0xAB, 0xAB));
+    TTIFFBitMap first;
+    first.SetImage(colour);
+    const uchar* left = nullptr;
+    {
+        TTIFFBitMap back = Load(Save(first));
+        ASSERT_TRUE(back.Image() == colour);
+        left = back.Image().constBits();
+    }
+    // A grey picture of about the same size, its rows padded in memory, its
+    // directory listing only the first strips.
+    QImage grey(2999, 2900, QImage::Format_Indexed8);
+    grey.setColorTable(GreyRampTable());
+    grey.fill(0x11);
+    TTIFFBitMap second;
+    second.SetImage(grey);
+    std::string file = Save(second);
+    const TIFD ifd = ReadIfd(file);
+    const uint32_t stripsKept = 100;
+    ASSERT_EQ(U16At(file, 10 + 12 * 7), 273u);
+    ASSERT_EQ(U16At(file, 10 + 12 * 11), 279u);
+    std::string count;
+    Put32(count, stripsKept);
+    file.replace(10 + 12 * 7 + 4, 4, count);
+    file.replace(10 + 12 * 11 + 4, 4, count);
+    const int rowsKept = static_cast<int>(stripsKept * ifd.RowsPerStrip);
+
+    RecordingUi ui;
+    TTIFFBitMap back = Load(file);
+    const QImage image = back.Image();
+    // What this guards against needs the first picture's memory handed on.
+    ASSERT_EQ(image.constBits(), left);
+    const std::string kept = std::string(2999, '\x11') + '\0';
+    const std::string unread(3000, '\0');
+    for (int y = 0; y < image.height(); ++y)
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(image.constScanLine(y)), 3000),
+                  y < rowsKept ? kept : unread)
+            << "row " << y;
+    EXPECT_EQ(ui.Messages.size(), 1u);
+}
+
 TEST(TTIFFBitMap, PalettePictureIsWrittenAsRgbAndKeepsItsPalette)
 {
     QImage image(3, 2, QImage::Format_Indexed8);

@@ -250,6 +250,30 @@ TEST_P(SafeSave, KilledSaveLeavesNothingOnceTheNextSaveRan)
     EXPECT_EQ(ReadFileBytes(running), "in use");
 }
 
+TEST_P(SafeSave, LargeSaveKeepsBytesRewrittenAfterTheyWentOut)
+{
+    // A save of many buffers whose start and middle are written again at the
+    // end, as a picture file whose directory is completed last is.
+    TempDir dir;
+    std::string name = dir.File("picture.tif");
+    WriteFileBytes(name, "old");
+    std::string expected(20u << 20, '\0');
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] = static_cast<char>((i * 7 + i / 4096) & 0xFF);
+    {
+        SafeSaveStream s(name);
+        for (size_t at = 0; at < expected.size(); at += 3u << 20)
+            s.WriteBuffer(expected.data() + at, std::min<size_t>(3u << 20, expected.size() - at));
+        s.WriteAt(0, "start again", 11);
+        s.WriteAt(9u << 20, "middle", 6);
+        s.Commit();
+    }
+    expected.replace(0, 11, "start again");
+    expected.replace(9u << 20, 6, "middle");
+    EXPECT_TRUE(ReadFileBytes(name) == expected);
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"picture.tif"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Temporary, SafeSave, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Unnamed" : "Named");
