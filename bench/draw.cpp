@@ -8,7 +8,9 @@
 //    the clock (goal: the layers within 1.2 times this);
 //  - the stricter one: polygons and polylines through screen points
 //    prepared before the clock starts.
-// Both ratios come from one run.
+// Both ratios come from one run: the three drawings take turns in each of
+// five rounds and each keeps its least time, by the wall clock and by the
+// processor time of the drawing thread.
 
 #include "bench/GeneratedMap.h"
 #include "foundation/styleitems/TCINorm.h"
@@ -37,6 +39,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -46,7 +49,37 @@ using namespace generated_map;
 constexpr int WIDTH = 1920;
 constexpr int HEIGHT = 1080;
 constexpr int DPI = 96;
-constexpr int ROUNDS = 3;
+constexpr int ROUNDS = 5;
+
+// The least wall-clock time and the least processor time of this thread
+// over the rounds of one drawing: on a machine shared with other work the
+// processor time shows the drawing's own cost where the wall clock also
+// counts the waits for a processor.
+class Timing {
+public:
+    void Start()
+    {
+        FWall = std::chrono::steady_clock::now();
+        FCpu = ThreadSeconds();
+    }
+    void Stop()
+    {
+        Wall = std::min(Wall, Seconds(FWall));
+        Cpu = std::min(Cpu, ThreadSeconds() - FCpu);
+    }
+    double Wall = 1e9;
+    double Cpu = 1e9;
+
+private:
+    static double ThreadSeconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    std::chrono::steady_clock::time_point FWall;
+    double FCpu = 0;
+};
 
 struct View {
     const char* Name;
@@ -173,30 +206,6 @@ int main(int argc, char** argv)
     QImage image(WIDTH, HEIGHT, QImage::Format_RGB32);
     int failures = 0;
     for (const View& view : views) {
-        double ours = 1e9;
-        for (int round = 0; round < ROUNDS; ++round) {
-            image.fill(Qt::white);
-            start = std::chrono::steady_clock::now();
-            {
-                QPainter painter(&image);
-                QtCanvas canvas(painter);
-                TMapDrawParams params;
-                params.DC = &canvas;
-                params.Frame = view.Frame;
-                params.x2 = WIDTH;
-                params.y2 = HEIGHT;
-                params.ViewScale = view.Scale;
-                params.PixelsPerInchX = DPI;
-                params.PixelsPerInchY = DPI;
-                params.Pass = 0;
-                poly->Draw(params);
-                line->Draw(params);
-            }
-            ours = std::min(ours, Seconds(start));
-            if (poly->LastDrawError() || line->LastDrawError())
-                ++failures;
-        }
-
         // The same screen points, prepared outside the clock; objects whose
         // box misses the view are left out as the layers leave them out.
         ScreenFrame frame{view.Frame.TopX * 100, view.Frame.LeftY * 100, view.Frame.BottomX * 100,
@@ -212,17 +221,41 @@ int main(int argc, char** argv)
             if (!frame.Misses(lineBoxes[i]))
                 if (ScreenPoints(lines[i], frame, points); points.size() > 1)
                     polylines.push_back(points);
-        double world = 1e9;
+
+        // The three drawings take turns within each round, so that a load
+        // of the machine that comes and goes falls on all of them alike.
+        Timing ours;
+        Timing world;
+        Timing bare;
         for (int round = 0; round < ROUNDS; ++round) {
             image.fill(Qt::white);
-            start = std::chrono::steady_clock::now();
+            ours.Start();
+            {
+                QPainter painter(&image);
+                QtCanvas canvas(painter);
+                TMapDrawParams params;
+                params.DC = &canvas;
+                params.Frame = view.Frame;
+                params.x2 = WIDTH;
+                params.y2 = HEIGHT;
+                params.ViewScale = view.Scale;
+                params.PixelsPerInchX = DPI;
+                params.PixelsPerInchY = DPI;
+                params.Pass = 0;
+                poly->Draw(params);
+                line->Draw(params);
+            }
+            ours.Stop();
+            if (poly->LastDrawError() || line->LastDrawError())
+                ++failures;
+
+            image.fill(Qt::white);
+            world.Start();
             DrawFromWorld(image, contours, contourBoxes, lines, lineBoxes, frame);
-            world = std::min(world, Seconds(start));
-        }
-        double bare = 1e9;
-        for (int round = 0; round < ROUNDS; ++round) {
+            world.Stop();
+
             image.fill(Qt::white);
-            start = std::chrono::steady_clock::now();
+            bare.Start();
             {
                 QPainter painter(&image);
                 painter.setRenderHint(QPainter::Antialiasing, false);
@@ -235,13 +268,16 @@ int main(int argc, char** argv)
                 for (const QPolygon& p : polylines)
                     painter.drawPolyline(p);
             }
-            bare = std::min(bare, Seconds(start));
+            bare.Stop();
         }
-        std::printf("%-12s 1:%-6.0f %6zu contours %6zu lines in view: layers %8.1f ms/frame\n"
-                    "    bare QPainter from world points (cull, convert, draw) %8.1f ms/frame, ratio %.2f (goal <= 1.2)\n"
-                    "    bare QPainter through prepared screen points          %8.1f ms/frame, ratio %.2f\n",
-                    view.Name, view.Scale, polygons.size(), polylines.size(), ours * 1000, world * 1000, ours / world,
-                    bare * 1000, ours / bare);
+        std::printf("%-12s 1:%-6.0f %6zu contours %6zu lines in view: layers %8.1f ms/frame (processor %.1f ms)\n"
+                    "    bare QPainter from world points (cull, convert, draw) %8.1f ms/frame, ratio %.2f (goal <= 1.2);"
+                    " processor %.1f ms, ratio %.2f\n"
+                    "    bare QPainter through prepared screen points          %8.1f ms/frame, ratio %.2f;"
+                    " processor %.1f ms, ratio %.2f\n",
+                    view.Name, view.Scale, polygons.size(), polylines.size(), ours.Wall * 1000, ours.Cpu * 1000,
+                    world.Wall * 1000, ours.Wall / world.Wall, world.Cpu * 1000, ours.Cpu / world.Cpu,
+                    bare.Wall * 1000, ours.Wall / bare.Wall, bare.Cpu * 1000, ours.Cpu / bare.Cpu);
     }
     if (failures)
         std::printf("draw errors in %d frames\n", failures);

@@ -103,6 +103,21 @@ void TCINorm::Draw(TDrawInfo& info, TFSSymContur& variant)
         dc.Polygon(buffer.Points());
 }
 
+bool TCINorm::DrawFilledOutline(TDrawInfo& info, TFSSymContur& variant)
+{
+    if (!info.DC || !info.Points || info.Points->Count() < 3)
+        return false;
+    Canvas& dc = *info.DC;
+    SelectTools(dc);
+    dc.SetROP2(R2_COPYPEN);
+    RoundIntoStyleBuffer(*info.Points, 0, info.Points->Count() - 1);
+    if (!dc.FilledOutline(StyleDrawBuffer().Points()))
+        return false;
+    // The device is left as the outline pass leaves it.
+    dc.SelectBrush(CanvasBrush::StockNull());
+    return true;
+}
+
 void TCINorm::UnpackHeader()
 {
     TConturItem::UnpackHeader();

@@ -20,6 +20,7 @@ public:
 
     bool DrawsInPass(const TDrawInfo& info) const override;
     void Draw(TDrawInfo& info, TFSSymContur& variant) override;
+    bool DrawFilledOutline(TDrawInfo& info, TFSSymContur& variant) override;
     void CreateToolsColored(const TDrawInfo& info, TFSSymContur& variant) override;
     void SelectTools(Canvas& dc) override;
     void CreateTools(TFSSymContur& variant, double mapScale, double pixelsPerMM) override;

@@ -43,6 +43,11 @@ bool TConturItem::DrawsInPass(const TDrawInfo& info) const
 
 void TConturItem::Draw(TDrawInfo& info, TFSSymContur& variant) {}
 
+bool TConturItem::DrawFilledOutline(TDrawInfo& info, TFSSymContur& variant)
+{
+    return false;
+}
+
 void TConturItem::CreateToolsColored(const TDrawInfo& info, TFSSymContur& variant)
 {
     uint8_t target = GetOverrideTarget();

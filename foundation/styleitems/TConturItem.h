@@ -40,6 +40,10 @@ public:
     // Draws info's ring; variant is the variant holding the element (base:
     // nothing).
     virtual void Draw(TDrawInfo& info, TFSSymContur& variant);
+    // Both passes of info's ring (given without its first point again) in
+    // one drawing, where the element and the device can; false when the
+    // caller must draw the two passes (base: always).
+    virtual bool DrawFilledOutline(TDrawInfo& info, TFSSymContur& variant);
     // Tools for one drawing with info's override colour.
     virtual void CreateToolsColored(const TDrawInfo& info, TFSSymContur& variant);
     // The pen and brush, or the stock null ones.

@@ -124,6 +124,31 @@ void TFSSymContur::Draw(const TDrawInfo& info, int pass)
     });
 }
 
+bool TFSSymContur::DrawFilledOutline(const TDrawInfo& info)
+{
+    TDrawInfo copy = TDrawInfo::CreateCopy(info);
+    if (GetScaleDependent() && FScale > 0)
+        copy.ScaleToStyle(FScale);
+    TConturItem* single = nullptr;
+    bool both = false;
+    int drawing = 0;
+    FElements.ForEach(FItems, [&](TConturItem& element) {
+        copy.Pass = 0;
+        bool fill = element.DrawsInPass(copy);
+        copy.Pass = 1;
+        bool outline = element.DrawsInPass(copy);
+        if (fill || outline) {
+            ++drawing;
+            single = &element;
+            both = fill && outline;
+        }
+    });
+    if (drawing != 1 || !both)
+        return false;
+    single->CreateToolsColored(copy, *this);
+    return single->DrawFilledOutline(copy, *this);
+}
+
 void TFSSymContur::DrawPreview(TDrawInfo& info, bool framed)
 {
     TFSItem::DrawPreview(info, framed);

@@ -36,6 +36,11 @@ public:
     // batch (ToolsReady guards both), drawing in a pass, freeing.
     void CreateTools(double mapScale, double pixelsPerMM);
     void Draw(const TDrawInfo& info, int pass);
+    // Both passes over info's ring (given without its first point again) in
+    // one drawing, where the variant has one element drawing in both and
+    // it and the device can draw them at once; false, with nothing drawn,
+    // when the caller must draw the passes one after the other.
+    bool DrawFilledOutline(const TDrawInfo& info);
     void FreeTools();
     bool ToolsReady() const { return FToolsReady; }
 

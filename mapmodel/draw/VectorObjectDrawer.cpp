@@ -118,12 +118,16 @@ void VectorObjectDrawer::DrawContourObject(const TAMObject& object)
             if (c.EasyStyle) {
                 c.EasyStyle->Draw(*c.DC, c.ScreenList);
             } else if (c.AreaStyle) {
-                if (c.PassFirst)
+                // A plain fill with its outline goes to the device in one
+                // call where it draws the same pixels so.
+                bool together = c.PassFirst && c.PassLine && c.AreaStyle->DrawFilledOutline(c.Info);
+                if (c.PassFirst && !together)
                     c.AreaStyle->Draw(c.Info, 0);
                 if (c.PassLine) {
                     const TLinePointRec first = c.ScreenList[0];
                     c.ScreenList.AddPoint(KIND_VERTEX, first.X, first.Y);
-                    c.AreaStyle->Draw(c.Info, 1);
+                    if (!together)
+                        c.AreaStyle->Draw(c.Info, 1);
                 }
             }
             if (c.PassLine) {

@@ -157,3 +157,8 @@ bool Canvas::DashedPolyline(std::span<const TPoint>, double, double, double)
 {
     return false;
 }
+
+bool Canvas::FilledOutline(std::span<const TPoint>)
+{
+    return false;
+}

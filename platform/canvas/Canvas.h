@@ -117,6 +117,12 @@ public:
     // Closed polygon filled with the brush by the fill mode and outlined
     // with the pen (fewer than 2 points: nothing).
     virtual void Polygon(std::span<const TPoint> points) = 0;
+    // Polygon with the brush and the pen, in one go where the device lights
+    // exactly the pixels of the fill under the null pen followed by the
+    // Polyline through the points and the first one again under the null
+    // brush (the fill and outline passes of an area style); elsewhere false,
+    // nothing is drawn, and the caller draws the two itself.
+    virtual bool FilledOutline(std::span<const TPoint> points);
     // Filled with the brush, outlined with the pen; with the null pen the
     // filled area is one pixel narrower and lower.
     virtual void Rectangle(int left, int top, int right, int bottom) = 0;

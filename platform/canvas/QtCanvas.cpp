@@ -541,6 +541,16 @@ void QtCanvas::Polygon(std::span<const TPoint> points)
            [&](QPainter& p) { FillAndStrokePolygon(p, polygon); });
 }
 
+bool QtCanvas::FilledOutline(std::span<const TPoint> points)
+{
+    const CanvasPen& pen = *Pen();
+    if (FImage == nullptr || points.size() < 3 || ROP2() != R2_COPYPEN || pen.Style() != PS_SOLID ||
+        pen.Geometric() || WalksLines())
+        return false;
+    FillAndStrokePolygon(FPainter, ToPolygon(points));
+    return true;
+}
+
 void QtCanvas::Rectangle(int left, int top, int right, int bottom)
 {
     DrawShape(Shape::Rectangle, left, top, right, bottom, 0, 0, 0, 0);

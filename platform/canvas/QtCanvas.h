@@ -71,6 +71,10 @@ public:
     // dash comes out 1.4 times as long), so those are left to the caller.
     bool DashedPolyline(std::span<const TPoint> points, double dash, double period, double phase) override;
     void Polygon(std::span<const TPoint> points) override;
+    // On an image, in the plain copy with a solid 1-pixel pen: one Qt
+    // polygon with pen and brush, whose fill does not depend on the pen and
+    // whose cosmetic outline lights the pixels of the closed polyline.
+    bool FilledOutline(std::span<const TPoint> points) override;
     void Rectangle(int left, int top, int right, int bottom) override;
     void Ellipse(int left, int top, int right, int bottom) override;
     void RoundRect(int left, int top, int right, int bottom, int width, int height) override;

@@ -433,6 +433,75 @@ TEST(TFSSymContur, PreviewDrawsBothPassesOnTheSampleRing)
     EXPECT_EQ(fill->Pen(), nullptr);
 }
 
+// A plain fill with a 1-pixel outline goes to an image in one drawing that
+// lights the pixels of the two passes; a variant of more elements, a wide
+// outline, no outline, or a device that cannot promise the same pixels
+// leave both passes to the caller, with nothing drawn.
+TEST(TFSSymContur, FillAndOutlineInOneDrawingWhereTheDeviceCan)
+{
+    struct Case {
+        const char* Name;
+        double OutlineWidth;
+        bool SecondElement;
+        bool Together;
+    };
+    const Case cases[] = {
+        {"1-pixel outline", 0.2, false, true},
+        {"wide outline", 1.0, false, false},
+        {"no outline", 0, false, false},
+        {"two elements", 0.2, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFSSymContur variant;
+        auto* fill = AddElement<TCINorm>(variant);
+        fill->OutlineWidth = c.OutlineWidth;
+        fill->OutlineColor = 0x0000FF;
+        if (c.SecondElement) {
+            auto* hatch = AddElement<TCINorm>(variant);
+            hatch->BrushStyle = 4;
+            hatch->SetColor(0x00A000);
+        }
+        auto draw = [&](bool together) {
+            QImage image(64, 48, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QtCanvas canvas(painter);
+            auto ring = MakeLine({{3, 5, 2}, {60, 9, 2}, {33, 44, 2}, {40, 20, 2}, {8, 30, 2}});
+            TDrawInfo info = LineContext(canvas, *ring, 3.78);
+            if (together) {
+                variant.CreateTools(info.MapScale, info.LinePixelsPerMM);
+                EXPECT_EQ(variant.DrawFilledOutline(info), c.Together);
+                variant.FreeTools();
+            } else {
+                DrawAreaVariant(variant, info);
+            }
+            painter.end();
+            return image;
+        };
+        QImage apart = draw(false);
+        QImage together = draw(true);
+        if (c.Together) {
+            EXPECT_EQ(together, apart);
+        } else {
+            QImage blank(64, 48, QImage::Format_RGB32);
+            blank.fill(Qt::white);
+            EXPECT_EQ(together, blank);
+        }
+    }
+
+    // A device that records the calls draws the passes itself.
+    TFSSymContur variant;
+    AddElement<TCINorm>(variant)->OutlineWidth = 0.2;
+    auto ring = Square(10, 10, 50, 40);
+    RecordingCanvas canvas;
+    TDrawInfo info = LineContext(canvas, *ring, 3.78);
+    variant.CreateTools(info.MapScale, info.LinePixelsPerMM);
+    EXPECT_FALSE(variant.DrawFilledOutline(info));
+    variant.FreeTools();
+    EXPECT_TRUE(Drawn(canvas).empty());
+}
+
 TEST(TFSSymContur, ElementClassCodesByExactClass)
 {
     TFSSymContur variant;
