@@ -90,6 +90,12 @@ struct TMinMax;
 class TMapItem;
 // </object operations: declarations>
 
+// <sign picker: declarations>
+// The window owns the sign picker; its complete type lets the window's
+// sources free it.
+#include "tools/styleeditor/TSelSymbol.h"
+// </sign picker: declarations>
+
 // The main window of the program: it owns the open map, the map view, the
 // object under edit and the window-owned tool windows. Its work is split
 // over several sources by subject (TMapWindow_*.cpp); each subject keeps its
@@ -334,6 +340,8 @@ public:
     // The spare editing object: the coordinate catalogue's points clipboard,
     // made empty by FormCreate.
     TEditObj& SpareEditObj() { return *FSpareEditObj; }
+    // The sign picker tool window while the sign mode has one.
+    TSelSymbol* SignPicker() const { return FSelSymbol.get(); }
 
     // Writes the object under edit into its layer (back into the layer its
     // locator names, or into the current layer or one the user picks) and
@@ -694,14 +702,20 @@ public:
     void btLayerMapMouseDown(Qt::MouseButton button);
     // The layer chooser as the resident tool window (with a map open).
     void ShowLayerTool();
-    // Installs the right-button handler of btLayerMap; run by FormCreate
+    // Installs the right-button handler of btLayerMap and the calls the
+    // tools make into this window (InstallLayerToolCalls); run by FormCreate
     // once the plan buttons exist.
     void CreateObjectOpsControls();
+    // The layer chooser's calls (current layer, refresh, caption), the
+    // clean-up of the element removal and the map's parameter dialog.
+    void InstallLayerToolCalls();
     // Forget everything that points into the map or into one element of
     // it (a layer, or a group with what it holds) before it is freed: the
     // last transfer and contour layers, the object under edit, the next
     // candidate, the snap result, the spare object's locator, the layer
-    // chooser and the balance window.
+    // chooser and the balance window. ForgetLayer is the element removal's
+    // clean-up: it runs with the element already out of the tree, and
+    // rebuilds the layer chooser's tree rather than freeing the window.
     void ForgetMapObjects();
     void ForgetLayer(TMapItem* element);
     TLineContourParams& LineContourParams() { return FLineContourParams; }
@@ -848,20 +862,25 @@ private:
     std::unique_ptr<TEditObj> FNextEditObj;
     std::unique_ptr<TEditObj> FSnapEditObj;
     std::unique_ptr<TEditObj> FSpareEditObj;
+    // Points into the map's style library: freed before the map goes.
+    std::unique_ptr<TSelSymbol> FSelSymbol;
     // </edit modes: state>
 
     // <later: edit modes>
     // Where the edit modes call into work of later steps: the rubber lines
     // and anchors of the mouse, the status line, the panel's text and
-    // height boxes, the sign picker and the coordinate catalogue. Until that work fills them (in
-    // TMapWindow_EditModes.cpp) they do nothing.
+    // height boxes, the sign picker and the coordinate catalogue, each filled
+    // in TMapWindow_EditModes.cpp as that work lands.
     void PanelSetText(const std::string& text);
     void PanelSetHeightValue(double value);
     void PanelShowHeightBox(bool visible);
-    // The sign picker exists only in the sign mode.
+    // The sign picker exists only in the sign mode: made on entering it,
+    // refilled from the map's style library and set to the view scale every
+    // time, then shown beside the map without taking the focus. A code of
+    // -1 selects nothing new.
     void ShowSignPicker(int32_t selectCode);
     void FreeSignPicker();
-    // The sign the picker has selected, when a picker exists.
+    // The sign the picker has selected, when a picker exists and has one.
     std::optional<int32_t> SignPickerChoice() const;
     void RefreshCatalogue();
     // </later: edit modes>

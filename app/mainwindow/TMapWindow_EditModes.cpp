@@ -3,9 +3,11 @@
 #include "app/mainwindow/EditModeRules.h"
 #include "app/mainwindow/TEditPanel.h"
 #include "app/shell/ProgramGlobals.h"
+#include "app/shell/TVorlanCfg.h"
 #include "app/users/MUser.h"
 #include "foundation/geometry/TRectDouble.h"
 #include "foundation/styles/TFileStyle.h"
+#include "foundation/styles/TStyleFile.h"
 #include "foundation/styles/TTextStyle.h"
 #include "mapmodel/layers/StoreOutlineLayer.h"
 #include "mapmodel/layers/TCADPolyLayer.h"
@@ -727,14 +729,54 @@ void TMapWindow::ShowEditMarks()
         DrawEditMarks();
 }
 
-// <later: edit modes>
-void TMapWindow::ShowSignPicker(int32_t /*selectCode*/) {}
-void TMapWindow::FreeSignPicker() {}
-
-std::optional<int32_t> TMapWindow::SignPickerChoice() const
+void TMapWindow::ShowSignPicker(int32_t selectCode)
 {
-    return std::nullopt;
+    if (!FSelSymbol) {
+        // The place is read from and written to the settings as they are
+        // at the time: the picker may outlive the settings' last save.
+        TSelSymbol::PlaceStore place;
+        place.Read = [](int32_t& left, int32_t& top) {
+            if (const TVorlanCfg* cfg = Globals().Cfg.get()) {
+                left = cfg->SymListX;
+                top = cfg->SymListY;
+            }
+        };
+        place.Write = [](int32_t left, int32_t top) {
+            if (TVorlanCfg* cfg = Globals().Cfg.get()) {
+                cfg->SymListX = left;
+                cfg->SymListY = top;
+            }
+        };
+        FSelSymbol = std::make_unique<TSelSymbol>(this, std::move(place));
+        // Shown beside the map; the keys stay with the map window.
+        FSelSymbol->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    FSelSymbol->SetPalette(DMMapView ? DMMapView->Palette() : PaletteHandle());
+    if (TStyleFile* styles = FMap ? FMap->GetStyleFile() : nullptr)
+        FSelSymbol->FillFromGroup(styles->Root());
+    else
+        FSelSymbol->ClearSymbols();
+    FSelSymbol->SetPreviewScale(GetScaleDenominator());
+    if (selectCode != -1)
+        FSelSymbol->SetSymbolCode(selectCode);
+    FSelSymbol->show();
 }
 
+void TMapWindow::FreeSignPicker()
+{
+    if (!FSelSymbol)
+        return;
+    FSelSymbol->hide();
+    FSelSymbol.reset();
+}
+
+// A picker without a sign gives none: the object keeps its own number
+// rather than taking sign 0.
+std::optional<int32_t> TMapWindow::SignPickerChoice() const
+{
+    return FSelSymbol ? FSelSymbol->Choice() : std::nullopt;
+}
+
+// <later: edit modes>
 void TMapWindow::RefreshCatalogue() {}
 // </later: edit modes>

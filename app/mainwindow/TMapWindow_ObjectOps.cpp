@@ -1,7 +1,9 @@
 #include "app/mainwindow/TMapWindow.h"
 
 #include "app/dialogs/TMapMemoEdit.h"
+#include "app/dialogs/TMapProperty.h"
 #include "mapmodel/layers/StoreOutlineLayer.h"
+#include "mapmodel/map/ElementRemoval.h"
 #include "mapmodel/map/MapTree.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TMapLayer.h"
@@ -14,11 +16,13 @@
 #include "tools/objecttools/LineContourGeometry.h"
 #include "tools/objecttools/TCntPoly.h"
 #include "tools/objecttools/TFormBalance.h"
+#include "tools/styleeditor/ElementParamDialogs.h"
 #include "tools/styleeditor/TLayerSetup.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -98,10 +102,38 @@ private:
 
 void TMapWindow::CreateObjectOpsControls()
 {
+    InstallLayerToolCalls();
     if (!btLayerMap || FLayerButtonFilter)
         return;
     FLayerButtonFilter = std::make_unique<LayerButtonFilter>(*this);
     btLayerMap->installEventFilter(FLayerButtonFilter.get());
+}
+
+void TMapWindow::InstallLayerToolCalls()
+{
+    // The calls outlive no window: one made after this window is gone does
+    // nothing.
+    QPointer<TMapWindow> window(this);
+    auto call = [window](void (TMapWindow::*f)()) {
+        return [window, f] {
+            if (window)
+                (window.data()->*f)();
+        };
+    };
+    MapWindowCalls() = {call(&TMapWindow::CurrentLayerChanged), call(&TMapWindow::RefreshMap),
+                        call(&TMapWindow::UpdateCaption)};
+    SetElementCleanupHook([window](TMapItem& element) {
+        if (window)
+            window->ForgetLayer(&element);
+    });
+    RegisterParamDialog(MAP_PARAM_KIND, [](QWidget* owner, TMapObj& element) {
+        auto* map = dynamic_cast<TMap*>(&element);
+        if (!map)
+            return false;
+        TMapProperty dialog(owner);
+        dialog.SetMap(map);
+        return dialog.exec() == QDialog::Accepted;
+    });
 }
 
 void TMapWindow::DeleteSelected()
@@ -361,7 +393,6 @@ void TMapWindow::ShowLayerTool()
         FLayerSetup->SetMap(FMap.get());
         FLayerSetup->SetTypeFilter(AllItemTypes);
         FLayerSetup->SetMode(0);
-        FLayerSetup->OnCurrentLayerChanged = [this] { CurrentLayerChanged(); };
         FLayerSetup->CanFill = true;
     }
     FLayerSetup->show();
@@ -386,7 +417,6 @@ TMapLayer* TMapWindow::PickLayer(uint32_t typeFilter, const std::string& caption
     chooser.SetMode(1);
     if (!caption.empty())
         chooser.setWindowTitle(QString::fromStdString(caption));
-    chooser.OnCurrentLayerChanged = [this] { CurrentLayerChanged(); };
     chooser.CanFill = true;
     if (!chooser.ShowDialog())
         return nullptr;
@@ -411,6 +441,8 @@ void TMapWindow::ForgetMapObjects()
     FLastContourLayer = nullptr;
     FreeLayerTool();
     FFormBalance.reset();
+    // The sign picker lists the signs of the map's style library.
+    FreeSignPicker();
     SetEditObj(nullptr);
     SetNextEditObj(nullptr);
     SetSnapEditObj(nullptr);
@@ -429,8 +461,10 @@ void TMapWindow::ForgetLayer(TMapItem* element)
         FLastTransferLayer = nullptr;
     if (LiesIn(FLastContourLayer, element))
         FLastContourLayer = nullptr;
-    // The chooser lists the element and the balance may read its store.
-    FreeLayerTool();
+    // The tool window lists the element: it is rebuilt, not freed, since a
+    // delete started there runs inside it. The balance may read the store.
+    if (FLayerSetup)
+        FLayerSetup->FillTree();
     FFormBalance.reset();
     if (LiesIn(LocatorLayer(FEditObj.get()), element))
         SetEditObj(nullptr);

@@ -58,7 +58,7 @@ TMap::TMap()
 
 TMap::~TMap()
 {
-    FCurrentLayer = nullptr;
+    FCurrentItem = nullptr;
     FLastHitItem = nullptr;
     FItems.clear();
 }
@@ -120,7 +120,7 @@ void TMap::LoadFromStream(Stream& stream, bool)
         throw EMapLoad("Несовпадение кода-определителя данных");
     FListCode = code;
     MapFormatStream in(stream, code);
-    FCurrentLayer = nullptr;
+    FCurrentItem = nullptr;
     FLastHitItem = nullptr;
     FreeItems();
     FModified = false;
@@ -273,12 +273,22 @@ std::unique_ptr<TObject> TMap::DeleteItem(int index)
     return TMapObj::DeleteItem(index);
 }
 
+TMapLayer* TMap::CurrentLayer() const
+{
+    return dynamic_cast<TMapLayer*>(FCurrentItem);
+}
+
+void TMap::SetCurrentLayer(TMapLayer* layer)
+{
+    FCurrentItem = layer;
+}
+
 void TMap::ForgetElement(TMapObj* element)
 {
-    if (!element)
+    if (!element || element == this)
         return;
-    if (FCurrentLayer && Contains(*element, FCurrentLayer))
-        FCurrentLayer = nullptr;
+    if (FCurrentItem && Contains(*element, FCurrentItem))
+        FCurrentItem = element->Parent();
     if (FLastHitItem && Contains(*element, FLastHitItem))
         FLastHitItem = nullptr;
 }

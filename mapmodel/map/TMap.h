@@ -116,10 +116,16 @@ public:
     double BalanceArea() const { return FBalanceArea; }
     void SetBalanceArea(double area) { FBalanceArea = area; }
 
-    // Run-time state of drawing and finding; pointers name items of the
+    // Run-time state of drawing and finding; pointers name elements of the
     // tree, not owned.
-    TMapLayer* CurrentLayer() const { return FCurrentLayer; }
-    void SetCurrentLayer(TMapLayer* layer) { FCurrentLayer = layer; }
+    // The current item: the element new objects go to, made current by the
+    // user (a layer, a group, or the map itself when the map's root was
+    // confirmed) or by a successful find (the found object's layer).
+    TMapObj* CurrentItem() const { return FCurrentItem; }
+    void SetCurrentItem(TMapObj* element) { FCurrentItem = element; }
+    // The current item when it is a layer; none for a group or the map.
+    TMapLayer* CurrentLayer() const;
+    void SetCurrentLayer(TMapLayer* layer);
     TMapItem* LastHitItem() const { return FLastHitItem; }
     void SetLastHitItem(TMapItem* item) { FLastHitItem = item; }
     TFindArguments& FindArguments() { return FFindArguments; }
@@ -129,7 +135,9 @@ public:
     TObject* Query() const { return FQuery.get(); }
     void SetQuery(std::unique_ptr<TObject> query) { FQuery = std::move(query); }
 
-    // Clears the run-time pointers that name the element or anything below it.
+    // Clears the run-time pointers that name the element or anything below
+    // it; a current item inside it passes to the element's parent. Run when
+    // the element leaves the tree (Remove, DeleteItem).
     void ForgetElement(TMapObj* element);
 
 private:
@@ -143,7 +151,7 @@ private:
     std::unique_ptr<TAdressData> FAddressData;
     int32_t FItemCodeCounter = 0;
     double FBalanceArea = 0;
-    TMapLayer* FCurrentLayer = nullptr;
+    TMapObj* FCurrentItem = nullptr;
     TMapItem* FLastHitItem = nullptr;
     TFindArguments FFindArguments;
     bool FDrawing = false;

@@ -67,6 +67,10 @@ public:
     TMapItem* LastHit() const { return FLastHit; }
     void SetLastHit(TMapItem* item) { FLastHit = item; }
     TFindArguments& FindArguments() { return FFindArguments; }
+    // Whether the group's node is open in the layer trees. Kept for the
+    // program run only: the map file has no field for it.
+    bool Expanded() const { return FExpanded; }
+    void SetExpanded(bool expanded) { FExpanded = expanded; }
 
     // A child taken out of the tree must not stay the last hit.
     std::unique_ptr<TObject> Remove(TObject* item) override;
@@ -77,4 +81,5 @@ protected:
     uint8_t FFileLinkType = 0;
     TMapItem* FLastHit = nullptr;
     TFindArguments FFindArguments;
+    bool FExpanded = false;
 };

@@ -17,6 +17,7 @@
 #include "platform/files/Path.h"
 
 #include <typeinfo>
+#include <utility>
 
 TRectDouble EmptyExtent()
 {
@@ -114,6 +115,14 @@ void TMapObj::SetFileName(const std::string& fileName)
 int32_t TMapObj::GetImageIndex()
 {
     return 0;
+}
+
+void TMapObj::ExchangeChildren(int a, int b)
+{
+    (void)Items(a); // range checks
+    (void)Items(b);
+    std::swap(FItems[size_t(a)], FItems[size_t(b)]);
+    FModified = true;
 }
 
 std::unique_ptr<TObject> TMapObj::DeleteItem(int index)

@@ -169,6 +169,10 @@ public:
 
     // The child at the index as a map element (none for other objects).
     TMapObj* Child(int index) const;
+    // Swaps the children at the two indexes (checked as Items checks them)
+    // and marks the list modified: the order of the list is the drawing
+    // order and is saved with the map.
+    void ExchangeChildren(int a, int b);
 
     // --- Non-virtual operations of the tree ---
     bool GetPathFromParent() const { return (FElementFlags & EF_PATH_FROM_PARENT) != 0; }

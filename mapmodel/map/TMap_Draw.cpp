@@ -58,7 +58,7 @@ TEditObjPtr TMap::FindFirstAt(double x, double y, double tolerance, double scale
     FLastHitItem = hit;
     FFindArguments = args;
     if (found->Locator() && found->Locator()->Layer)
-        FCurrentLayer = found->Locator()->Layer;
+        FCurrentItem = found->Locator()->Layer;
     return found;
 }
 

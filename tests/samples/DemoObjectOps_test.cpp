@@ -2,7 +2,7 @@
 // through the layer chooser as the user does it, the map closed, and both
 // stores read back from the files.
 
-#include "samples/DemoMapWriter.h"
+#include "tests/samples/DemoProgramRun.h"
 
 #include "app/mainwindow/TMapWindow.h"
 #include "app/shell/ProgramMain.h"
@@ -67,14 +67,7 @@ int CountOf(const std::vector<Points>& objects, const Points& points)
 
 TEST(DemoObjectOps, AMovedBuildingIsInTheParcelsStoreAndGoneFromItsOwnAfterReopening)
 {
-    MapSwitches saved = Switches();
-    TempDir dir;
-    const DemoFiles files = WriteDemoMap(dir.File("demo"));
-    TempDir program;
-    SetProgramFileName(program.File("vorlan"));
-    WriteDemoSettings(files, program.File("vorlan.ini"));
-    RecordingUi ui;
-    ScriptedLogOn dialog({{DEMO_LOGIN, DEMO_PASSWORD}});
+    DemoProgramRun run;
 
     Points moved;
     int chooserShown = 0;
@@ -115,24 +108,14 @@ TEST(DemoObjectOps, AMovedBuildingIsInTheParcelsStoreAndGoneFromItsOwnAfterReope
         window.WaitForDrawEnd();
         closed = window.CloseMap();
     };
-    RunProgram(steps);
-    ReleaseProgramState();
-    StyleFiles().Clear();
-    for (const RecordingUi::Message& m : ui.Messages)
-        ADD_FAILURE() << m.Text;
+    run.Run(steps);
     EXPECT_EQ(chooserShown, 1);
     EXPECT_TRUE(closed);
     ASSERT_FALSE(moved.empty());
 
     // The map read back as the program opens it.
-    TDBSetList registry;
-    TFileStyle simpleStyles;
-    Switches().TableSets = &registry;
-    simpleStyles.LoadFromFile(files.SimpleStyles);
-    Switches().SimpleStyleFile = &simpleStyles;
     {
-        TMap map;
-        map.LoadFromFile(files.Map);
+        TMap& map = run.Reopen();
         const std::vector<Points> buildings = Content(map.FindByName("Здания"));
         const std::vector<Points> parcels = Content(map.FindByName("Участки"));
         EXPECT_EQ(buildings.size(), size_t(DEMO_BUILDINGS - 1));
@@ -140,8 +123,6 @@ TEST(DemoObjectOps, AMovedBuildingIsInTheParcelsStoreAndGoneFromItsOwnAfterReope
         EXPECT_EQ(parcels.size(), size_t(DEMO_PARCELS + 1));
         EXPECT_EQ(CountOf(parcels, moved), 1);
     }
-    Switches() = saved;
-    ClearTableFieldCache();
 }
 
 } // namespace

@@ -1,64 +1,192 @@
 #include "tools/styleeditor/TLayerSetup.h"
 
+#include "foundation/ui/TdmImages.h"
+#include "mapmodel/map/ElementRemoval.h"
+#include "mapmodel/map/MapSwitches.h"
+#include "mapmodel/map/MapTree.h"
 #include "mapmodel/map/TMap.h"
+#include "mapmodel/map/TMapGroup.h"
 #include "mapmodel/map/TMapLayer.h"
+#include "platform/core/Exception.h"
+#include "platform/core/UiHooks.h"
+#include "tools/styleeditor/ElementParamDialogs.h"
 
-#include <QHBoxLayout>
+#include "ui_TLayerSetup.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
+#include <QToolButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
-// The entry's element rides in the item's user data as a plain address; the
-// list is rebuilt whenever the map or the filter changes, and the window is
-// freed by its owner before the map goes.
+// A node's element rides in its user data as a plain address; the tree is
+// rebuilt whenever the map, the filter or the tree of elements changes, and
+// the window is freed by its owner before the map goes.
 constexpr int ELEMENT_ROLE = Qt::UserRole;
+constexpr int IMAGE_ROLE = Qt::UserRole + 1;
+constexpr int STATE_ROLE = Qt::UserRole + 2;
 
-TMapObj* ElementOf(const QTreeWidgetItem* item)
-{
-    return item ? reinterpret_cast<TMapObj*>(item->data(0, ELEMENT_ROLE).value<quintptr>()) : nullptr;
-}
+constexpr int GROUP_IMAGE = 2;
+constexpr int ROOT_STATE = 1;
+
+// Deleting elements is for users of level 2 and above, as in the layer
+// manager; the log-on opens level 2 exactly to them.
+constexpr uint8_t DELETE_LEVEL = 2;
 
 bool IsGroupType(uint8_t itemType)
 {
     return itemType == IT_GROUP0 || itemType == IT_GROUP;
 }
 
+// 1 visible and active, 2 visible only, 3 active only, 4 neither.
+int StateImageOf(const TMapItem& item)
+{
+    return 1 + (item.GetVisible() ? 0 : 2) + (item.GetActive() ? 0 : 1);
+}
+
+// The state image to the left of the element's image, as one icon.
+QIcon NodeIcon(int image, int state)
+{
+    const TdmImages& images = dmImages();
+    const int stateWidth = images.ilMapState.Width();
+    QPixmap pixmap(stateWidth + images.ilMapItem.Width(), images.ilMapItem.Height());
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.drawPixmap(0, 0, images.ilMapState.Image(state));
+    painter.drawPixmap(stateWidth, 0, images.ilMapItem.Image(image));
+    return QIcon(pixmap);
+}
+
+void SetNodeImages(QTreeWidgetItem& node, int image, int state)
+{
+    node.setData(0, IMAGE_ROLE, image);
+    node.setData(0, STATE_ROLE, state);
+    node.setIcon(0, NodeIcon(image, state));
+}
+
+// The element and everything inside it are open to the current user: a
+// delete must not take with it what the user may not see.
+bool WhollyOpen(const TMapObj& element)
+{
+    if (!element.AccessOpen())
+        return false;
+    for (int i = 0; i < element.Count(); ++i)
+        if (const TMapObj* child = element.Child(i); child && !WhollyOpen(*child))
+            return false;
+    return true;
+}
+
+// Keeps the chooser from rebuilding its tree on activation while a command
+// runs.
+class CommandScope {
+public:
+    explicit CommandScope(int& depth) : FDepth(depth) { ++FDepth; }
+    ~CommandScope() { --FDepth; }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+private:
+    int& FDepth;
+};
+
+void Call(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+
 } // namespace
 
-TLayerSetup::TLayerSetup(QWidget* parent) : QDialog(parent)
+LayerSetupWindowCalls& MapWindowCalls()
 {
+    static LayerSetupWindowCalls calls;
+    return calls;
+}
+
+TLayerSetup::TLayerSetup(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TLayerSetup>())
+{
+    ui->setupUi(this);
     setObjectName("LayerSetup");
     setWindowFlag(Qt::Tool);
-    resize(401, 250);
-    tvLayers = new QTreeWidget(this);
-    tvLayers->setObjectName("tvLayers");
-    tvLayers->setHeaderHidden(true);
-    tvLayers->setIndentation(19);
-    plButton = new QWidget(this);
-    plButton->setObjectName("plButton");
-    btOK = new QPushButton("OK", plButton);
-    btOK->setObjectName("btOK");
-    btOK->setDefault(true);
-    BitBtn2 = new QPushButton(QString::fromUtf8("Отмена"), plButton);
-    BitBtn2->setObjectName("BitBtn2");
-    auto* buttons = new QHBoxLayout(plButton);
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(BitBtn2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tvLayers);
-    layout->addWidget(plButton);
+    pnlTools = ui->pnlTools;
+    sbUpadteMap = ui->sbUpadteMap;
+    imTypeLayer = ui->imTypeLayer;
+    lbNameLayer = ui->lbNameLayer;
+    pnlLayersView = ui->pnlLayersView;
+    tvLayers = ui->tvLayers;
+    plButton = ui->plButton;
+    btOK = ui->btOK;
+    BitBtn2 = ui->BitBtn2;
+    sbUpadteMap->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    tvLayers->setIconSize(
+        QSize(dmImages().ilMapState.Width() + dmImages().ilMapItem.Width(), dmImages().ilMapItem.Height()));
+    tvLayers->installEventFilter(this);
+    BuildMenu();
 
-    connect(btOK, &QPushButton::clicked, this, [this] { accept(); });
+    connect(btOK, &QPushButton::clicked, this, [this] { btOKClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
-    connect(tvLayers, &QTreeWidget::currentItemChanged, this, [this] { SelectionChanged(); });
+    connect(sbUpadteMap, &QToolButton::clicked, this, [this] { sbUpadteMapClick(); });
+    connect(tvLayers, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node, QTreeWidgetItem*) { SelectionChanged(node); });
+    connect(tvLayers, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { ExpandedChanged(node, true); });
+    connect(tvLayers, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* node) { ExpandedChanged(node, false); });
+    connect(tvLayers, &QTreeWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { tvLayersContextMenu(position); });
     SetMode(0);
 }
 
 TLayerSetup::~TLayerSetup() = default;
+
+void TLayerSetup::BuildMenu()
+{
+    pMenuLayers = new QMenu(this);
+    pMenuLayers->setObjectName("pMenuLayers");
+    // The keys are the form's own (it previews them); the menu only shows
+    // them.
+    auto add = [](QMenu* menu, const char* name, const char* text, QKeySequence keys, auto handler, QObject* owner) {
+        QAction* action = menu->addAction(QString::fromUtf8(text));
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        QObject::connect(action, &QAction::triggered, owner, handler);
+        return action;
+    };
+    miVisibleLayer = add(pMenuLayers, "miVisibleLayer", "видимость", QKeySequence(Qt::Key_F5),
+                         [this] { miVisibleLayerClick(); }, this);
+    miVisibleLayer->setCheckable(true);
+    miActivLayer = add(pMenuLayers, "miActivLayer", "активность", QKeySequence(Qt::Key_F6),
+                       [this] { miActivLayerClick(); }, this);
+    miActivLayer->setCheckable(true);
+    miAllLayers = pMenuLayers->addMenu(QString::fromUtf8("все слои"));
+    miAllLayers->setObjectName("miAllLayers");
+    miAllVisible = add(miAllLayers, "miAllVisible", "видимы", QKeySequence(Qt::SHIFT | Qt::Key_F5),
+                       [this] { miAllVisibleClick(); }, this);
+    miAllNoVisible = add(miAllLayers, "miAllNoVisible", "невидимы", QKeySequence(Qt::CTRL | Qt::Key_F5),
+                         [this] { miAllNoVisibleClick(); }, this);
+    miAllActive = add(miAllLayers, "miAllActive", "активны", QKeySequence(Qt::SHIFT | Qt::Key_F6),
+                      [this] { miAllActiveClick(); }, this);
+    miAllDeactive = add(miAllLayers, "miAllDeactive", "неактивны", QKeySequence(Qt::CTRL | Qt::Key_F6),
+                        [this] { miAllDeactiveClick(); }, this);
+    miAllLayers->addSeparator();
+    N9 = miAllLayers->addAction(QString::fromUtf8("включая подслои"));
+    N9->setObjectName("N9");
+    N9->setCheckable(true);
+    miUpLayer = add(pMenuLayers, "miUpLayer", "вперед", QKeySequence(Qt::CTRL | Qt::Key_Up),
+                    [this] { miUpLayerClick(); }, this);
+    miDownLayer = add(pMenuLayers, "miDownLayer", "назад", QKeySequence(Qt::CTRL | Qt::Key_Down),
+                      [this] { miDownLayerClick(); }, this);
+    miDeleteLayer = add(pMenuLayers, "miDeleteLayer", "удалить", QKeySequence(), [this] { miDeleteLayerClick(); }, this);
+    miLayerSetup =
+        add(pMenuLayers, "miLayerSetup", "свойства...", QKeySequence(), [this] { miLayerSetupClick(); }, this);
+}
 
 void TLayerSetup::SetMap(TMap* map)
 {
@@ -77,26 +205,52 @@ void TLayerSetup::SetMode(int mode)
     if (mode == 0) {
         setWindowTitle(QString::fromUtf8("Слои карты"));
         plButton->hide();
+        FCentred = false;
     } else if (mode == 1) {
         setWindowTitle(QString::fromUtf8("Выберите слой"));
         plButton->show();
+        FCentred = true;
     }
+}
+
+TMapObj* TLayerSetup::NodeElement(const QTreeWidgetItem* node)
+{
+    return node ? reinterpret_cast<TMapObj*>(node->data(0, ELEMENT_ROLE).value<quintptr>()) : nullptr;
+}
+
+int TLayerSetup::NodeImage(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, IMAGE_ROLE).toInt() : -1;
+}
+
+int TLayerSetup::NodeStateImage(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, STATE_ROLE).toInt() : -1;
 }
 
 TMapLayer* TLayerSetup::GetSelectedLayer() const
 {
-    return dynamic_cast<TMapLayer*>(ElementOf(tvLayers->currentItem()));
+    return dynamic_cast<TMapLayer*>(NodeElement(FSelectedNode));
+}
+
+QTreeWidgetItem* TLayerSetup::NodeOf(const TMapObj* element) const
+{
+    if (!element)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(tvLayers); *it; ++it)
+        if (NodeElement(*it) == element)
+            return *it;
+    return nullptr;
 }
 
 bool TLayerSetup::SelectElement(TMapObj* element)
 {
-    for (QTreeWidgetItemIterator it(tvLayers); *it; ++it)
-        if (ElementOf(*it) == element) {
-            tvLayers->setCurrentItem(*it);
-            tvLayers->scrollToItem(*it);
-            return true;
-        }
-    return false;
+    QTreeWidgetItem* node = NodeOf(element);
+    if (!node)
+        return false;
+    tvLayers->setCurrentItem(node);
+    tvLayers->scrollToItem(node);
+    return true;
 }
 
 bool TLayerSetup::ShowDialog()
@@ -108,59 +262,398 @@ void TLayerSetup::FillTree()
 {
     if (!CanFill || !FMap)
         return;
-    TMapLayer* current = FMap->CurrentLayer();
+    tvLayers->setUpdatesEnabled(false);
+    TMapObj* current = FMap->CurrentItem();
     FFilling = true;
     tvLayers->clear();
-    auto* root = new QTreeWidgetItem(tvLayers, QStringList(QString::fromStdString(FMap->Name())));
-    root->setData(0, ELEMENT_ROLE, QVariant::fromValue(quintptr(FMap)));
-    AddChildren(*FMap, root);
-    root->setExpanded(true);
     FFilling = false;
-    // Clearing the list may have reported other selections.
-    FMap->SetCurrentLayer(current);
-    if (current)
-        SelectElement(current);
-    UpdateOkButton();
-}
+    // Clearing the tree may have reported other selections.
+    FMap->SetCurrentItem(current);
+    FSelectedNode = nullptr;
+    FMapNode = nullptr;
 
-void TLayerSetup::AddChildren(TMapObj& list, QTreeWidgetItem* parent)
-{
-    for (int i = 0; i < list.Count(); ++i) {
-        auto* item = dynamic_cast<TMapItem*>(list.Child(i));
-        // Types above 31 have no bit in the filter; elements the user may
-        // not see are not offered at all.
-        if (!item || item->ItemType() > 31 || (FTypeFilter & ItemTypeBit(item->ItemType())) == 0 ||
-            !item->AccessOpen())
-            continue;
-        auto* node = new QTreeWidgetItem(parent, QStringList(QString::fromStdString(item->Name())));
-        node->setData(0, ELEMENT_ROLE, QVariant::fromValue(quintptr(item)));
-        // A group from file is listed without what it holds.
-        if (IsGroupType(item->ItemType())) {
-            AddChildren(*item, node);
-            node->setExpanded(true);
-        }
+    auto* root = new QTreeWidgetItem(tvLayers, QStringList(QString::fromStdString(FMap->Name())));
+    root->setData(0, ELEMENT_ROLE, QVariant::fromValue(quintptr(static_cast<TMapObj*>(FMap))));
+    SetNodeImages(*root, FMap->GetImageIndex(), ROOT_STATE);
+    FMapNode = root;
+    QTreeWidgetItem* currentNode = current == FMap ? root : nullptr;
+    for (int i = 0; i < FMap->Count(); ++i)
+        if (TMapObj* element = FMap->Child(i))
+            AddElement(*element, root, currentNode);
+    tvLayers->setUpdatesEnabled(true);
+    root->setExpanded(true);
+    if (currentNode) {
+        tvLayers->setCurrentItem(currentNode);
+        tvLayers->scrollToItem(currentNode);
     }
+    ShowSelection();
+    UpdateOkButton();
 }
 
-void TLayerSetup::SelectionChanged()
+void TLayerSetup::AddElement(TMapObj& element, QTreeWidgetItem* parent, QTreeWidgetItem*& currentNode)
 {
-    UpdateOkButton();
-    TMapLayer* layer = GetSelectedLayer();
-    if (FFilling || !FollowCurrent || !FMap || !layer || layer == FMap->CurrentLayer())
+    auto* item = dynamic_cast<TMapItem*>(&element);
+    // Types above 31 have no bit in the filter; elements closed to the user
+    // are not offered at all.
+    if (!item || item->ItemType() > 31 || (FTypeFilter & ItemTypeBit(item->ItemType())) == 0 || !item->AccessOpen())
         return;
-    FMap->SetCurrentLayer(layer);
-    if (OnCurrentLayerChanged)
-        OnCurrentLayerChanged();
+    auto* node = new QTreeWidgetItem(parent, QStringList(QString::fromStdString(item->Name())));
+    node->setData(0, ELEMENT_ROLE, QVariant::fromValue(quintptr(&element)));
+    if (FMap && FMap->CurrentItem() == &element)
+        currentNode = node;
+    // A group from file is listed as one node, without what it holds.
+    if (!IsGroupType(item->ItemType())) {
+        SetNodeImages(*node, item->GetImageIndex(), StateImageOf(*item));
+        return;
+    }
+    SetNodeImages(*node, GROUP_IMAGE, StateImageOf(*item));
+    for (int i = 0; i < item->Count(); ++i)
+        if (TMapObj* child = item->Child(i))
+            AddElement(*child, node, currentNode);
+    if (auto* group = dynamic_cast<TMapGroup*>(item); group && group->Expanded())
+        node->setExpanded(true);
+}
+
+bool TLayerSetup::Confirmable(const QTreeWidgetItem* node) const
+{
+    if (!node)
+        return false;
+    if (!LayersOnly)
+        return true;
+    auto* item = dynamic_cast<TMapItem*>(NodeElement(node));
+    return node != FMapNode && item && !(GroupItemTypes & ItemTypeBit(item->ItemType()));
+}
+
+void TLayerSetup::SelectionChanged(QTreeWidgetItem* node)
+{
+    FSelectedNode = node;
+    ShowSelection();
+    if (!Confirmable(node)) {
+        btOK->setEnabled(false);
+        return;
+    }
+    btOK->setEnabled(true);
+    TMapObj* element = NodeElement(node);
+    if (!FollowCurrent || !FMap || element == FMap->CurrentItem())
+        return;
+    FMap->SetCurrentItem(element);
+    if (!FFilling)
+        Call(MapWindowCalls().CurrentLayerChanged);
+}
+
+void TLayerSetup::ShowSelection()
+{
+    QTreeWidgetItem* node = FSelectedNode;
+    lbNameLayer->setText(node ? node->text(0) : QString::fromUtf8(" Нет"));
+    imTypeLayer->setPixmap(node ? dmImages().ilMapItem.Image(NodeImage(node)) : QPixmap());
+    auto* item = dynamic_cast<TMapItem*>(NodeElement(node));
+    if (EditEnabled) {
+        miVisibleLayer->setChecked(item && item->GetVisible());
+        miActivLayer->setChecked(item && item->GetActive());
+    }
 }
 
 void TLayerSetup::UpdateOkButton()
 {
-    // Only a layer can be confirmed: the map and groups are not targets.
-    btOK->setEnabled(GetSelectedLayer() != nullptr);
+    btOK->setEnabled(Confirmable(FSelectedNode));
+}
+
+void TLayerSetup::UpdateStateImages()
+{
+    for (QTreeWidgetItemIterator it(tvLayers); *it; ++it)
+        if (auto* item = dynamic_cast<TMapItem*>(NodeElement(*it)))
+            SetNodeImages(**it, NodeImage(*it), StateImageOf(*item));
+    tvLayers->viewport()->update();
+}
+
+void TLayerSetup::ExpandedChanged(QTreeWidgetItem* node, bool expanded)
+{
+    if (auto* group = dynamic_cast<TMapGroup*>(NodeElement(node)); group && node != FMapNode)
+        group->SetExpanded(expanded);
+}
+
+void TLayerSetup::Rebuild(TMapObj* selected)
+{
+    FillTree();
+    if (selected && NodeElement(FSelectedNode) != selected)
+        SelectElement(selected);
+}
+
+void TLayerSetup::ToggleFlag(bool visibility)
+{
+    // The map node has no flags of its own.
+    auto* item = dynamic_cast<TMapItem*>(NodeElement(FSelectedNode));
+    if (!item || FSelectedNode == FMapNode)
+        return;
+    // Setting a flag also sets it on the groups above.
+    if (visibility)
+        item->SetVisible(!item->GetVisible());
+    else
+        item->SetActive(!item->GetActive());
+    item->SetModified(true);
+    UpdateStateImages();
+    ShowSelection();
+}
+
+void TLayerSetup::miVisibleLayerClick()
+{
+    ToggleFlag(true);
+}
+
+void TLayerSetup::miActivLayerClick()
+{
+    ToggleFlag(false);
+}
+
+void TLayerSetup::SetAllItems(bool visibility, bool value)
+{
+    TMapObj* element = NodeElement(FSelectedNode);
+    if (!element)
+        return;
+    // The children of the selected map or group node; for a layer node (a
+    // group from file counts as one) those of its parent.
+    auto* item = dynamic_cast<TMapItem*>(element);
+    TMapObj* list = FSelectedNode == FMapNode || (item && IsGroupType(item->ItemType())) ? element : element->Parent();
+    if (!list)
+        return;
+    const bool nested = N9->isChecked();
+    if (visibility)
+        SetItemsVisible(*list, value, nested);
+    else
+        SetItemsActive(*list, value, nested);
+    list->SetModified(true);
+    UpdateStateImages();
+    ShowSelection();
+}
+
+void TLayerSetup::miAllVisibleClick()
+{
+    SetAllItems(true, true);
+}
+
+void TLayerSetup::miAllNoVisibleClick()
+{
+    SetAllItems(true, false);
+}
+
+void TLayerSetup::miAllActiveClick()
+{
+    SetAllItems(false, true);
+}
+
+void TLayerSetup::miAllDeactiveClick()
+{
+    SetAllItems(false, false);
+}
+
+void TLayerSetup::MoveSelected(int step)
+{
+    QTreeWidgetItem* node = FSelectedNode;
+    if (!node || node == FMapNode || !node->parent())
+        return;
+    QTreeWidgetItem* parentNode = node->parent();
+    const int nodeIndex = parentNode->indexOfChild(node);
+    if (nodeIndex + step < 0 || nodeIndex + step >= parentNode->childCount())
+        return;
+    TMapObj* element = NodeElement(node);
+    TMapObj* list = element ? element->Parent() : nullptr;
+    const int index = list ? list->IndexOf(element) : -1;
+    if (index + step < 0 || index + step >= (list ? list->Count() : 0))
+        return;
+    // One place in the whole list, whatever the filter hides; the list (a
+    // group, or the map for a top-level element) is marked modified.
+    list->ExchangeChildren(index, index + step);
+    Rebuild(element);
+}
+
+void TLayerSetup::miUpLayerClick()
+{
+    MoveSelected(-1);
+}
+
+void TLayerSetup::miDownLayerClick()
+{
+    MoveSelected(1);
+}
+
+void TLayerSetup::miDeleteLayerClick()
+{
+    CommandScope command(FCommandDepth);
+    QTreeWidgetItem* node = FSelectedNode;
+    if (!node)
+        return;
+    // Refused here as well as in the menu: keys and callers reach the
+    // handler without the menu.
+    if (!IsAccessOpen(DELETE_LEVEL))
+        return;
+    if (node == FMapNode) {
+        ShowWarning("Нельзя удалить карту!");
+        return;
+    }
+    auto* item = dynamic_cast<TMapItem*>(NodeElement(node));
+    if (!item)
+        return;
+    if (!WhollyOpen(*item)) {
+        ShowWarning("Операция невыполнима!");
+        return;
+    }
+    if (dynamic_cast<TMapGroup*>(item) && item->Count() > 0 && !ConfirmOkCancel("Покрытие не пустое!\rУдалить?"))
+        return;
+    // The removal clears what points into the element (the current item
+    // passes to its parent) and runs the program's clean-up, which may
+    // rebuild this very tree; no node is used after it.
+    TMapObj* current = FMap ? FMap->CurrentItem() : nullptr;
+    RemoveMapElement(*item);
+    Rebuild(nullptr);
+    // The main window still names the current layer that went.
+    if (FMap && FMap->CurrentItem() != current)
+        Call(MapWindowCalls().CurrentLayerChanged);
+}
+
+void TLayerSetup::miLayerSetupClick()
+{
+    CommandScope command(FCommandDepth);
+    TMapObj* element = NodeElement(FSelectedNode);
+    if (!element || !OpenParamDialog(this, *element))
+        return;
+    if (element == FMap) {
+        // A map that has never been saved has no file to go to; its maker
+        // saves it.
+        if (FMap->IsModified() && !FMap->FileName().empty()) {
+            try {
+                FMap->Save();
+            } catch (const Exception& e) {
+                ShowError(e.what());
+            }
+        }
+        Call(MapWindowCalls().UpdateCaption);
+    }
+    if (QTreeWidgetItem* node = NodeOf(element))
+        node->setText(0, QString::fromStdString(element->Name()));
+    ShowSelection();
+}
+
+void TLayerSetup::sbUpadteMapClick()
+{
+    Call(MapWindowCalls().RefreshMap);
+}
+
+void TLayerSetup::btOKClick()
+{
+    {
+        CommandScope command(FCommandDepth);
+        TMapLayer* layer = GetSelectedLayer();
+        if (layer && !layer->GetVisible() &&
+            AskQuestion("Видимость слоя выключена! Включить?", DialogButtons::YesNo, MessageKind::Warning) ==
+                DialogResult::Yes) {
+            layer->SetVisible(true);
+            layer->SetModified(true);
+        }
+    }
+    accept();
+}
+
+void TLayerSetup::tvLayersContextMenu(const QPoint& position)
+{
+    if (!EditEnabled)
+        return;
+    ShowSelection();
+    miDeleteLayer->setEnabled(IsAccessOpen(DELETE_LEVEL));
+    pMenuLayers->popup(tvLayers->viewport()->mapToGlobal(position));
+}
+
+void TLayerSetup::FormDeactivate()
+{
+    // The map's own flag or any element's (order, deletions, flags); the
+    // properties test IsModified stays set until the map is read again.
+    if (!EditEnabled || !FMap || !FMap->GetModified())
+        return;
+    Call(MapWindowCalls().RefreshMap);
+    if (FMap->FileName().empty())
+        return;
+    // An event handler cannot pass the exception on to the loop: its
+    // message is shown here instead.
+    try {
+        FMap->SaveToFile(FMap->FileName());
+    } catch (const Exception& e) {
+        ShowError(e.what());
+    }
 }
 
 void TLayerSetup::showEvent(QShowEvent* event)
 {
     FillTree();
     QDialog::showEvent(event);
+    if (FCentred && !event->spontaneous()) {
+        if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+}
+
+void TLayerSetup::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || FCommandDepth > 0)
+        return;
+    if (isActiveWindow())
+        FillTree();
+    else
+        FormDeactivate();
+}
+
+bool TLayerSetup::HandleKey(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int key = event->key();
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+        if (EditEnabled) {
+            if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr) {
+                main->show();
+                main->raise();
+                main->activateWindow();
+            }
+        }
+        reject();
+        return true;
+    }
+    if (!EditEnabled)
+        return false;
+    struct Binding {
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        void (TLayerSetup::*Handler)();
+    };
+    static const Binding bindings[] = {
+        {Qt::Key_F5, Qt::NoModifier, &TLayerSetup::miVisibleLayerClick},
+        {Qt::Key_F6, Qt::NoModifier, &TLayerSetup::miActivLayerClick},
+        {Qt::Key_F5, Qt::ShiftModifier, &TLayerSetup::miAllVisibleClick},
+        {Qt::Key_F5, Qt::ControlModifier, &TLayerSetup::miAllNoVisibleClick},
+        {Qt::Key_F6, Qt::ShiftModifier, &TLayerSetup::miAllActiveClick},
+        {Qt::Key_F6, Qt::ControlModifier, &TLayerSetup::miAllDeactiveClick},
+        {Qt::Key_Up, Qt::ControlModifier, &TLayerSetup::miUpLayerClick},
+        {Qt::Key_Down, Qt::ControlModifier, &TLayerSetup::miDownLayerClick},
+    };
+    for (const Binding& binding : bindings) {
+        if (binding.Key == key && binding.Mods == mods) {
+            (this->*binding.Handler)();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TLayerSetup::keyPressEvent(QKeyEvent* event)
+{
+    if (!HandleKey(event))
+        QDialog::keyPressEvent(event);
+}
+
+bool TLayerSetup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tvLayers && event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include "mapmodel/layers/StoreOutlineLayer.h"
 #include "mapmodel/layers/TCADLineLayer.h"
 #include "mapmodel/layers/TCADPolyLayer.h"
+#include "mapmodel/map/ElementRemoval.h"
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/store/StoreRecords.h"
@@ -14,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 #include "tools/objecttools/TCntPoly.h"
 #include "tools/objecttools/TFormBalance.h"
+#include "tools/styleeditor/ElementParamDialogs.h"
 #include "tools/styleeditor/TLayerSetup.h"
 
 #include <QApplication>
@@ -546,10 +548,15 @@ TEST_F(ObjectOps, ForgettingTheMapOrALayerDropsWhatPointsIntoIt)
     EXPECT_EQ(Window->LastTransferLayer(), Plots);
     EXPECT_NE(Window->EditObj(), nullptr);
 
-    Window->ForgetLayer(Plots);
+    // The removal calls the window's clean-up: the tool window stays and
+    // no longer lists the layer.
+    TLayerSetup* tool = Window->LayerTool();
+    ASSERT_TRUE(RemoveMapElement(*Plots));
+    Plots = nullptr;
     EXPECT_EQ(Window->LastTransferLayer(), nullptr);
     EXPECT_EQ(Window->EditObj(), nullptr);
-    EXPECT_EQ(Window->LayerTool(), nullptr);
+    EXPECT_EQ(Window->LayerTool(), tool);
+    EXPECT_EQ(Listed(*tool), (std::vector<std::string>{"", "Здания", "Заборы"}));
 
     TakeStored(Houses, 0);
     Window->SetNextEditObj(Houses->FindFirstObject());
@@ -562,6 +569,35 @@ TEST_F(ObjectOps, ForgettingTheMapOrALayerDropsWhatPointsIntoIt)
     EXPECT_EQ(Window->SnapEditObj(), nullptr);
     EXPECT_EQ(Window->SpareEditObj().Locator(), nullptr);
     EXPECT_EQ(Window->LayerTool(), nullptr);
+}
+
+// A delete started in the tool window runs inside it: the window stays,
+// and what pointed into the layer is gone.
+TEST_F(ObjectOps, ADeleteInTheLayerToolKeepsTheToolAndForgetsTheLayer)
+{
+    Window->ShowLayerTool();
+    TLayerSetup* tool = Window->LayerTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->SelectElement(Houses));
+    TakeStored(Houses, 0);
+
+    // Level 1 may not delete layers.
+    tool->miDeleteLayerClick();
+    EXPECT_EQ(Window->Map()->IndexOf(Houses), 0);
+    EXPECT_NE(Window->EditObj(), nullptr);
+
+    SetAccessMask(2);
+    tool->miDeleteLayerClick();
+    Houses = nullptr;
+    EXPECT_EQ(Window->LayerTool(), tool);
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(Listed(*tool), (std::vector<std::string>{"", "Участки", "Заборы"}));
+    EXPECT_EQ(Window->EditObj(), nullptr);
+    EXPECT_EQ(Window->Map()->CurrentItem(), Window->Map());
+    EXPECT_EQ(Window->lbCurLayer->text().toStdString(), " текущий слой не определен");
+    EXPECT_TRUE(Ui.Messages.empty());
+    // The window gave the chooser the map's own dialog.
+    EXPECT_TRUE(HasParamDialog(*Window->Map()));
 }
 
 } // namespace
