@@ -44,6 +44,7 @@
 #include <numbers>
 #include <memory>
 #include <random>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -163,14 +164,30 @@ std::vector<std::unique_ptr<TLinePoints>> MakeLines()
     return lines;
 }
 
-// Seconds per frame of the two dashed-line draws, for the ratio at the end.
+// Seconds per frame of the two dashed-line draws, for the ratio at the end:
+// on the clock, and in processor time, which other work on a busy machine
+// disturbs less.
 double DashedStyleSeconds = 0;
 double DashedBareSeconds = 0;
+double DashedStyleCpuSeconds = 0;
+double DashedBareCpuSeconds = 0;
+
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 double SecondsPerIteration(const benchmark::State& state, std::chrono::steady_clock::time_point from)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() /
            double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+double CpuSecondsPerIteration(const benchmark::State& state, double from)
+{
+    return (CpuSeconds() - from) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 void DrawDashedLines(benchmark::State& state)
@@ -196,6 +213,7 @@ void DrawDashedLines(benchmark::State& state)
     std::vector<std::unique_ptr<TLinePoints>> lines = MakeLines();
     QImage image(IMAGE_SIZE, IMAGE_SIZE, QImage::Format_RGB32);
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = CpuSeconds();
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -217,6 +235,7 @@ void DrawDashedLines(benchmark::State& state)
         RestoreGdiObjects(canvas, saved);
     }
     DashedStyleSeconds = SecondsPerIteration(state, start);
+    DashedStyleCpuSeconds = CpuSecondsPerIteration(state, cpuStart);
     state.SetItemsProcessed(int64_t(state.iterations()) * LINE_COUNT);
     state.counters["lines/s"] =
         benchmark::Counter(double(state.iterations()) * LINE_COUNT, benchmark::Counter::kIsRate);
@@ -246,6 +265,7 @@ void DrawDashedLinesBare(benchmark::State& state)
     QImage image(IMAGE_SIZE, IMAGE_SIZE, QImage::Format_RGB32);
     QPolygon polygon;
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = CpuSeconds();
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -261,6 +281,7 @@ void DrawDashedLinesBare(benchmark::State& state)
         }
     }
     DashedBareSeconds = SecondsPerIteration(state, start);
+    DashedBareCpuSeconds = CpuSecondsPerIteration(state, cpuStart);
     state.SetItemsProcessed(int64_t(state.iterations()) * LINE_COUNT);
     state.counters["lines/s"] =
         benchmark::Counter(double(state.iterations()) * LINE_COUNT, benchmark::Counter::kIsRate);
@@ -341,7 +362,9 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     if (DashedStyleSeconds > 0 && DashedBareSeconds > 0)
         std::printf("dashed lines: style %.1f ms/frame, bare QPainter with a dashed QPen %.1f ms/frame, ratio %.2f "
-                    "(goal <= 2)\n",
-                    DashedStyleSeconds * 1000, DashedBareSeconds * 1000, DashedStyleSeconds / DashedBareSeconds);
+                    "(goal <= 2); in processor time %.1f and %.1f ms/frame, ratio %.2f\n",
+                    DashedStyleSeconds * 1000, DashedBareSeconds * 1000, DashedStyleSeconds / DashedBareSeconds,
+                    DashedStyleCpuSeconds * 1000, DashedBareCpuSeconds * 1000,
+                    DashedStyleCpuSeconds / DashedBareCpuSeconds);
     return 0;
 }

@@ -72,6 +72,112 @@ void AddArc(TLinePoints& dest, uint8_t kind, const TLinePointRec& p, double d, d
     }
 }
 
+// The offset lines work on unit vectors rather than bearings: a sine, a
+// cosine and an arc tangent per vertex were a good part of drawing a dashed
+// road. The bearing-based routines above stay for the turns in which the
+// two differ by more than rounding: a line doubling back on itself (whose
+// side of the turn rests on how the bearings round) and a miter capped at
+// twice the distance (whose side rests on where the bearings fold).
+
+// The direction of travel of a segment, (cos β, sin β) of the bearing β that
+// DblPointAngle gives, and its length.
+struct Heading {
+    double X, Y;
+    double Length;
+};
+
+// Segments this close to vertical take the vertical bearing, as in
+// DblPointAngle; one of no length points towards negative Y.
+constexpr double VERTICAL_EPS = 1e-11;
+
+// Lengths beyond the range of reals (and NaN) keep the bearing's own way.
+[[gnu::noinline]] Heading HeadingByBearing(const TLinePointRec& a, const TLinePointRec& b)
+{
+    double beta = Bearing(a, b);
+    return {std::cos(beta), std::sin(beta), DblPointDistance(At(a), At(b))};
+}
+
+inline Heading HeadingOf(const TLinePointRec& a, const TLinePointRec& b)
+{
+    double dx = b.X - a.X;
+    double dy = b.Y - a.Y;
+    double h = std::sqrt(dx * dx + dy * dy);
+    if (std::fabs(dx) <= VERTICAL_EPS)
+        return {0, dy > 0 ? 1.0 : -1.0, h};
+    if (h < HUGE_VAL) {
+        double r = 1 / h;
+        return {dx * r, dy * r, h};
+    }
+    return HeadingByBearing(a, b);
+}
+
+// P moved by d along the normal of heading t (left of travel for d > 0).
+void AddOffset(TLinePoints& dest, uint8_t kind, const TLinePointRec& p, double d, const Heading& t)
+{
+    dest.AddPoint(kind, p.X + d * t.Y, p.Y - d * t.X);
+}
+
+// The turn from heading a to heading b: Cross is the sine of the turn, Dot
+// its cosine. The bearing turn u of the joint is positive when Cross < 0.
+struct Turn {
+    double Cross, Dot;
+};
+
+Turn TurnOf(const Heading& a, const Heading& b)
+{
+    return Turn{a.X * b.Y - a.Y * b.X, a.X * b.X + a.Y * b.Y};
+}
+
+bool DoublesBack(const Turn& t)
+{
+    return t.Cross == 0 && t.Dot < 0;
+}
+
+// Turns whose cosine is at most this have the half-turn cosine of 0.316 or
+// less: near the miter cap, left to the bearings.
+constexpr double SHARP_TURN_DOT = -0.8;
+
+// The miter point at vertex v between headings a and b (a turn t that is not
+// sharp): d / cos(half turn) along the bisector's normal.
+void AddMiter(TLinePoints& dest, uint8_t kind, const TLinePointRec& v, double d, const Heading& a,
+              const Heading& b, const Turn& t)
+{
+    double k = d / (1 + t.Dot);
+    dest.AddPoint(kind, v.X + k * (a.Y + b.Y), v.Y - k * (a.X + b.X));
+}
+
+// Cosines of the arc steps 1..8 (20 to 160 degrees) and their sines.
+struct ArcSteps {
+    double Cos[9];
+    double Sin[9];
+    ArcSteps()
+    {
+        for (int k = 0; k < 9; ++k) {
+            Cos[k] = std::cos(k * ARC_STEP);
+            Sin[k] = std::sin(k * ARC_STEP);
+        }
+    }
+};
+
+const ArcSteps& Steps()
+{
+    static const ArcSteps steps;
+    return steps;
+}
+
+// As AddArc, from heading a through a turn t: a step for every whole 20
+// degrees the turn exceeds, turning with the sign of d.
+void AddArc(TLinePoints& dest, uint8_t kind, const TLinePointRec& p, double d, const Heading& a, const Turn& t)
+{
+    const ArcSteps& steps = Steps();
+    double sign = d < 0 ? -1 : 1;
+    for (int k = 1; k <= 8 && t.Dot < steps.Cos[k]; ++k) {
+        double c = steps.Cos[k];
+        double s = sign * steps.Sin[k];
+        AddOffset(dest, kind, p, d, Heading{a.X * c - a.Y * s, a.Y * c + a.X * s, 0});
+    }
+}
+
 } // namespace
 
 const TLinePointRec& TLinePoints::Rec(int i) const
@@ -196,21 +302,31 @@ void TLinePoints::OffsetLine(TLinePoints* dest, double d) const
         return;
     dest->FreeItems();
     const std::vector<TLinePointRec>& p = FItems;
-    // Each segment's bearing is worked out once: the one after a vertex is
+    // Each segment's heading is worked out once: the one after a vertex is
     // the one before the next.
-    double next = Bearing(p[0], p[1]);
+    Heading next = HeadingOf(p[0], p[1]);
     AddOffset(*dest, p[0].Kind, p[0], d, next);
     for (int i = 1; i < n - 1; ++i) {
-        double prev = next;
-        next = Bearing(p[size_t(i)], p[size_t(i + 1)]);
-        Joint j = JointOf(prev, next);
+        Heading prev = next;
+        next = HeadingOf(p[size_t(i)], p[size_t(i + 1)]);
+        Turn t = TurnOf(prev, next);
         const TLinePointRec& v = p[size_t(i)];
-        if ((d >= 0 && j.U > 0) || (d < 0 && j.U < 0)) {
-            double a = MiterDistance(d, j.M);
-            dest->AddPoint(v.Kind, v.X + a * std::sin(j.R), v.Y - a * std::cos(j.R));
+        bool inner = d >= 0 ? t.Cross < 0 : t.Cross > 0;
+        if (DoublesBack(t) || (inner && t.Dot <= SHARP_TURN_DOT)) {
+            double before = Bearing(p[size_t(i - 1)], v);
+            Joint j = JointOf(before, Bearing(v, p[size_t(i + 1)]));
+            if ((d >= 0 && j.U > 0) || (d < 0 && j.U < 0)) {
+                double a = MiterDistance(d, j.M);
+                dest->AddPoint(v.Kind, v.X + a * std::sin(j.R), v.Y - a * std::cos(j.R));
+            } else {
+                AddOffset(*dest, v.Kind, v, d, before);
+                AddArc(*dest, KIND_AUXILIARY, v, d, before, j.U);
+            }
+        } else if (inner) {
+            AddMiter(*dest, v.Kind, v, d, prev, next, t);
         } else {
             AddOffset(*dest, v.Kind, v, d, prev);
-            AddArc(*dest, KIND_AUXILIARY, v, d, prev, j.U);
+            AddArc(*dest, KIND_AUXILIARY, v, d, prev, t);
         }
     }
     AddOffset(*dest, p[size_t(n - 1)].Kind, p[size_t(n - 1)], d, next);
@@ -242,37 +358,63 @@ void TLinePoints::OffsetDashLine(bool continuous, TLinePoints* dest, double d, d
         return;
     dest->FreeItems();
     const std::vector<TLinePointRec>& q = dashes.FItems;
-    double next = Bearing(q[0], q[1]);
+    Heading next = HeadingOf(q[0], q[1]);
     AddOffset(*dest, q[0].Kind, q[0], d, next);
     for (int i = 1; i < n - 1; ++i) {
         const TLinePointRec& a = q[size_t(i - 1)];
         const TLinePointRec& v = q[size_t(i)];
         const TLinePointRec& b = q[size_t(i + 1)];
-        double prev = next;
-        next = Bearing(v, b);
-        Joint j = JointOf(prev, next);
+        Heading prev = next;
+        next = HeadingOf(v, b);
+        Turn t = TurnOf(prev, next);
         uint8_t kind = v.Kind;
-        if ((d >= 0 && j.U >= 0) || (d < 0 && j.U <= 0)) {
-            double am = MiterDistance(d, j.M);
+        bool inner = d >= 0 ? t.Cross <= 0 : t.Cross >= 0;
+        double before = 0;
+        Joint j{};
+        bool byBearing = DoublesBack(t) || (inner && t.Dot <= SHARP_TURN_DOT);
+        if (byBearing) {
+            before = Bearing(a, v);
+            j = JointOf(before, Bearing(v, b));
+            inner = (d >= 0 && j.U >= 0) || (d < 0 && j.U <= 0);
+        }
+        if (inner) {
             // The miter point lies this far back along each segment: a
             // segment shorter than that loses its end to the joint.
-            double trim = std::fabs(std::sin(j.M) * am);
-            if (trim > DblPointDistance(At(a), At(v)) && dest->Count() > 0) {
+            double am = 0;
+            double trim = 0;
+            if (byBearing) {
+                am = MiterDistance(d, j.M);
+                trim = std::fabs(std::sin(j.M) * am);
+            } else {
+                trim = std::fabs(d * t.Cross) / (1 + t.Dot);
+            }
+            if (trim > prev.Length && dest->Count() > 0) {
                 if (dest->FItems.back().Kind == KIND_PIECE_START)
                     kind = KIND_PIECE_START;
                 dest->RemoveLast();
             }
-            if (trim < DblPointDistance(At(v), At(b)))
-                dest->AddPoint(kind, v.X + am * std::sin(j.R), v.Y - am * std::cos(j.R));
+            if (trim < next.Length) {
+                if (byBearing)
+                    dest->AddPoint(kind, v.X + am * std::sin(j.R), v.Y - am * std::cos(j.R));
+                else
+                    AddMiter(*dest, kind, v, d, prev, next, t);
+            }
         } else {
-            AddOffset(*dest, kind, v, d, prev);
+            if (byBearing)
+                AddOffset(*dest, kind, v, d, before);
+            else
+                AddOffset(*dest, kind, v, d, prev);
             uint8_t arcKind = kind;
             if (kind == KIND_PIECE_START)
                 arcKind = KIND_VERTEX;
             else if (kind == KIND_PIECE_END)
                 arcKind = KIND_AUXILIARY;
-            if (TLinePoints::IsBreakingKind(arcKind))
-                AddArc(*dest, arcKind, v, d, prev, j.U);
+            if (TLinePoints::IsBreakingKind(arcKind)) {
+                if (byBearing)
+                    AddArc(*dest, arcKind, v, d, before, j.U);
+                else
+                    AddArc(*dest, arcKind, v, d, prev, t);
+            }
         }
     }
     AddOffset(*dest, q[size_t(n - 1)].Kind, q[size_t(n - 1)], d, next);

@@ -28,6 +28,11 @@ bool DrawWholeDashes(Canvas& dc, const TLinePoints& line, bool continuous, doubl
 {
     if (!(dash > MIN_DASH && period > MIN_DASH && dash < period && start >= 0 && start <= period - dash))
         return false;
+    // Asked first with no points, so that a device that cuts no dashes
+    // (1-pixel pens, every raster operation but the plain copy) costs no
+    // rounding of the line.
+    if (!dc.DashedPolyline({}, dash, period, -start))
+        return false;
     const std::vector<TLinePointRec>& p = line.Records();
     size_t n = p.size();
     StyleDrawPoints& buffer = StyleDrawBuffer();

@@ -64,9 +64,11 @@ void TLIStepLine::Draw(TDrawInfo& info)
         TPoint from = buffer[k - 1];
         double e = IntPointDistance(from, buffer[k]);
         double phi = IntPointAngle(from, buffer[k]);
+        // Once per segment, not per sign: a short step puts many signs on it.
+        double cosPhi = std::cos(phi);
+        double sinPhi = std::sin(phi);
         for (; d < e; d += step)
-            DrawSignAt(*FSign, info,
-                       {RoundClamped(d * std::cos(phi)) + from.X, RoundClamped(d * std::sin(phi)) + from.Y},
+            DrawSignAt(*FSign, info, {RoundClamped(d * cosPhi) + from.X, RoundClamped(d * sinPhi) + from.Y},
                        phi + SignAngle);
         d -= e;
     }

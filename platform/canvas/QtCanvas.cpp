@@ -460,20 +460,25 @@ void QtCanvas::PolyPolyline(std::span<const TPoint> points, std::span<const int>
         Canvas::PolyPolyline(points, counts);
         return;
     }
-    FLines.clear();
+    // At most one line per point: the batch only ever grows, and is
+    // written in place (the dash cutter sends every line's dashes here).
+    if (FLines.size() < qsizetype(points.size()))
+        FLines.resize(qsizetype(points.size()));
+    QLine* lines = FLines.data();
+    QLine* out = lines;
     size_t at = 0;
     for (int count : counts) {
         size_t n = std::min(points.size() - at, size_t(std::max(count, 0)));
         // A line of no length would light its pixel; a polyline's does not.
         for (size_t i = at + 1; n >= 2 && i < at + n; ++i)
             if (points[i - 1] != points[i])
-                FLines.append(QLine(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y));
+                *out++ = QLine(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y);
         at += n;
     }
-    if (FLines.isEmpty())
+    if (out == lines)
         return;
     FPainter.setPen(MakePen(false));
-    FPainter.drawLines(FLines);
+    FPainter.drawLines(lines, int(out - lines));
 }
 
 bool QtCanvas::DashedPolyline(std::span<const TPoint> points, double dash, double period, double phase)
@@ -482,6 +487,8 @@ bool QtCanvas::DashedPolyline(std::span<const TPoint> points, double dash, doubl
     if (!PlainSolidPen() || !pen.Geometric() || pen.Width() < 2 || !(dash > 0 && dash < period) ||
         !std::isfinite(period) || !std::isfinite(phase))
         return false;
+    // Fewer than 2 points: nothing to draw, and the answer the same as for a
+    // line, so that a caller may ask before it makes the points.
     if (points.size() < 2)
         return true;
     // Qt draws a line of very many dashes as a faint solid line instead;

@@ -266,3 +266,108 @@ TEST(TLinePoints, OffsetDashLineShiftsThePieces)
     line.OffsetDashLine(true, &keep, 1, 0, 0.01, 2);
     EXPECT_EQ(keep.Count(), 1) << "no dashes: dest untouched";
 }
+
+namespace {
+
+// The offset lines worked out the long way, from bearings: the bearing of
+// each segment (vertical within 1e-11), and at each vertex the half turn m,
+// the mean direction r and the turn u folded once into [-pi, pi].
+double RefFold(double a)
+{
+    return a > M_PI ? a - 2 * M_PI : a < -M_PI ? a + 2 * M_PI : a;
+}
+
+double RefBearing(const TLinePointRec& a, const TLinePointRec& b)
+{
+    double dx = b.X - a.X;
+    if (std::fabs(dx) <= 1e-11)
+        return b.Y - a.Y > 0 ? M_PI / 2 : -M_PI / 2;
+    return std::atan2(b.Y - a.Y, dx);
+}
+
+// dashed: the rules of OffsetDashLine (a straight run counts as the inner
+// side, short segments lose their ends to a miter, arcs only of breaking
+// kinds), else those of OffsetLine.
+Pts RefOffset(const std::vector<TLinePointRec>& p, double d, bool dashed)
+{
+    const double step = 0.3490658503988659;
+    Pts out;
+    auto offset = [&](uint8_t kind, const TLinePointRec& v, double beta) {
+        out.push_back({kind, v.X + d * std::sin(beta), v.Y - d * std::cos(beta)});
+    };
+    size_t n = p.size();
+    offset(p[0].Kind, p[0], RefBearing(p[0], p[1]));
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const TLinePointRec& v = p[i];
+        double prev = RefBearing(p[i - 1], v);
+        double next = RefBearing(v, p[i + 1]);
+        double m = RefFold(prev / 2 - next / 2), r = RefFold(prev / 2 + next / 2), u = RefFold(prev - next);
+        uint8_t kind = v.Kind;
+        bool inner = dashed ? (d >= 0 && u >= 0) || (d < 0 && u <= 0) : (d >= 0 && u > 0) || (d < 0 && u < 0);
+        if (inner) {
+            double a = std::fabs(std::cos(m)) <= 0.3 ? 2 * d : d / std::cos(m);
+            double trim = dashed ? std::fabs(std::sin(m) * a) : 0;
+            if (dashed && trim > std::hypot(v.X - p[i - 1].X, v.Y - p[i - 1].Y) && !out.empty()) {
+                if (out.back().Kind == 3)
+                    kind = 3;
+                out.pop_back();
+            }
+            if (!dashed || trim < std::hypot(p[i + 1].X - v.X, p[i + 1].Y - v.Y))
+                out.push_back({kind, v.X + a * std::sin(r), v.Y - a * std::cos(r)});
+            continue;
+        }
+        offset(kind, v, prev);
+        uint8_t arcKind = !dashed ? 1 : kind == 3 ? 2 : kind == 4 ? 1 : kind;
+        if (dashed && !TLinePoints::IsBreakingKind(arcKind))
+            continue;
+        double phi = prev;
+        for (double left = std::fabs(u); left > step; left -= step) {
+            phi += d < 0 ? -step : step;
+            offset(arcKind, v, phi);
+        }
+    }
+    offset(p[n - 1].Kind, p[n - 1], RefBearing(p[n - 2], p[n - 1]));
+    return out;
+}
+
+} // namespace
+
+TEST(TLinePoints, OffsetsAgreeWithTheBearingFormulas)
+{
+    // Random walks on whole pixels, as screen lines are, with the turns the
+    // formulas treat apart: straight runs, right angles, sharp and capped
+    // miters, a line doubling back on itself, vertical and empty segments.
+    std::vector<Pts> lines = {
+        {{2, 0, 0}, {2, 10, 0}, {2, 20, 0}, {2, 20, 10}, {2, 20, 0}, {2, 30, 1}, {2, 0, 2}},
+        {{2, 0, 0}, {2, 0, 10}, {2, 0, 10}, {2, -10, -5}, {2, 5, -6}, {2, 5, 20}},
+        {{2, 5, 5}, {2, -5, 5}, {2, 5, 5}, {2, 5, -5}, {2, 5, 5}, {2, 4, -20}},
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245 + 12345;
+        return int((seed >> 8) % uint32_t(2 * range + 1)) - range;
+    };
+    for (int k = 0; k < 60; ++k) {
+        Pts line{{2, 0, 0}};
+        for (int i = 0; i < 12; ++i)
+            line.push_back({uint8_t(i % 5 == 4 ? 1 : 2), line.back().X + next(40), line.back().Y + next(40)});
+        lines.push_back(line);
+    }
+    int compared = 0;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        TLinePoints source;
+        Fill(source, lines[l]);
+        for (double d : {3.0, -3.0, 0.6}) {
+            std::string name = "line " + std::to_string(l) + " at " + std::to_string(d);
+            TLinePoints dest;
+            source.OffsetLine(&dest, d);
+            ExpectPoints(dest, RefOffset(source.Records(), d, false), name);
+            TLinePoints dashes;
+            source.DashLine(true, &dashes, 2, 11, 7);
+            source.OffsetDashLine(true, &dest, d, 2, 11, 7);
+            ExpectPoints(dest, RefOffset(dashes.Records(), d, true), name + " dashed");
+            compared += dest.Count();
+        }
+    }
+    EXPECT_GT(compared, 1000);
+}

@@ -794,8 +794,21 @@ TEST(QtCanvas, WideDashedPolylineMeasuresAlongTheLine)
             canvas.SetROP2(r.Rop);
             std::vector<TPoint> line{{2, 10}, {38, 10}};
             EXPECT_FALSE(canvas.DashedPolyline(line, r.Dash, 8, 0)) << r.Name;
+            // Asked with no points (as the dash style asks before it rounds
+            // a line), the answer is the same.
+            EXPECT_FALSE(canvas.DashedPolyline({}, r.Dash, 8, 0)) << r.Name;
         }
         EXPECT_EQ(untouched, WhiteImage(40, 20)) << r.Name;
+    }
+    {
+        QImage untouched = WhiteImage(40, 20);
+        {
+            QPainter painter(&untouched);
+            QtCanvas canvas(painter);
+            canvas.SelectPen(wide);
+            EXPECT_TRUE(canvas.DashedPolyline({}, 4, 8, 0));
+        }
+        EXPECT_EQ(untouched, WhiteImage(40, 20)) << "no points: nothing drawn";
     }
     RecordingCanvas recording;
     recording.SelectPen(wide);
