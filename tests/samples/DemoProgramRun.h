@@ -7,6 +7,7 @@
 #include "samples/DemoMapWriter.h"
 
 #include "app/shell/ProgramMain.h"
+#include "foundation/styles/StyleLibrary.h"
 #include "foundation/styles/TFileStyle.h"
 #include "foundation/styles/TStyleFiles.h"
 #include "mapmodel/map/MapSwitches.h"
