@@ -35,6 +35,7 @@ class QToolButton;
 class TDMMapView;
 class TMap;
 class TMapViewPoint;
+struct LayerManagerServices;
 struct TRectDouble;
 
 // Frees the open map where TMap is a complete type, so the window header
@@ -225,6 +226,9 @@ public:
     // The modal layer manager on the map with the view's frame and scale;
     // afterwards the view is redrawn.
     void OpenLayerManager(TMap* map);
+    // What the layer manager takes from the program: the current user's
+    // level, the default layer folder and the resident windows.
+    static LayerManagerServices LayerManagerServicesOfProgram();
     // Point.Scale is a view scale (denominator / 1000).
     void GoToViewPoint(const TMapViewPoint& point);
     // The view scale × 1000.

@@ -5,7 +5,6 @@
 
 #include "app/dialogs/TFormMapOpen.h"
 #include "app/dialogs/TFormMapSave.h"
-#include "app/dialogs/TManLayers.h"
 #include "app/dialogs/TMapProperty.h"
 #include "app/mainwindow/FoundMarkerOverlay.h"
 #include "app/mainwindow/TEditPanel.h"
@@ -15,6 +14,7 @@
 #include "app/shell/ProgramGlobals.h"
 #include "app/shell/TVorlanCfg.h"
 #include "app/users/MUser.h"
+#include "database/recordview/TSetFilterForm.h"
 #include "foundation/drawing/Palette.h"
 #include "foundation/persistence/TFileNameList.h"
 #include "foundation/styles/StyleLibrary.h"
@@ -37,6 +37,7 @@
 #include "platform/core/UiHooks.h"
 #include "platform/files/FileStream.h"
 #include "platform/files/FileSystem.h"
+#include "tools/layermanager/TManLayers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -620,10 +621,25 @@ void TMapWindow::OpenLayerManager(TMap* map)
         frame.LeftY = visible.LeftY;
         TManLayers manager(this);
         manager.SetMap(map, frame, GetScaleDenominator());
+        manager.SetServices(LayerManagerServicesOfProgram());
         manager.exec();
     }
     if (map == FMap.get())
         CurrentLayerChanged();
+}
+
+LayerManagerServices TMapWindow::LayerManagerServicesOfProgram()
+{
+    LayerManagerServices services;
+    ProgramGlobals& g = Globals();
+    if (const MUser* user = g.CurrentUser.get())
+        services.UserLevel = user->Level();
+    if (const TVorlanCfg* cfg = g.Cfg.get())
+        services.DefaultLayerPath = cfg->DefaultLayerPath;
+    services.MapNoteParam = g.MapNoteParam.get();
+    services.AddLayers = g.fmAddLayers.get();
+    services.FilterForm = g.SetFilterForm.get();
+    return services;
 }
 
 void TMapWindow::GoToViewPoint(const TMapViewPoint& point)

@@ -1,6 +1,6 @@
 #include "app/printing/TPrintMap.h"
 
-#include "app/dialogs/TManLayers.h"
+#include "app/mainwindow/TMapWindow.h"
 #include "app/shell/ProgramGlobals.h"
 #include "app/shell/TVorlanCfg.h"
 #include "foundation/drawing/DrawHelpers.h"
@@ -18,6 +18,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/printing/QtPrinter.h"
 
+#include "tools/layermanager/TManLayers.h"
 #include "ui_TPrintMap.h"
 
 #include <QCheckBox>
@@ -564,6 +565,7 @@ void TPrintMap::sbLayersClick()
         TManLayers layers(this);
         const MapViewState::Frame& f = dmViewPrint->VisibleFrame();
         layers.SetMap(Map, TRectDouble{f.TopX, f.BottomX, f.RightY, f.LeftY}, dmViewPrint->GetScale() * 1000);
+        layers.SetServices(TMapWindow::LayerManagerServicesOfProgram());
         layers.exec();
     }
     dmViewPrint->SetAutoRedraw(autoRedraw);

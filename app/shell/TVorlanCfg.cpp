@@ -385,12 +385,3 @@ std::string FormatArea(bool withUnit, double area)
     return FormatArea(withUnit, area, cfg ? cfg->fSquareFromGA : true);
 }
 
-int AccessLevelToIndex(uint8_t accessLevel)
-{
-    return accessLevel & 0x7F;
-}
-
-uint8_t IndexToAccessLevel(int index)
-{
-    return (index >= 1 && index <= 3) ? static_cast<uint8_t>(index) : 0;
-}

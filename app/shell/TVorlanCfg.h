@@ -183,8 +183,3 @@ private:
 std::string FormatArea(bool withUnit, double area);
 std::string FormatArea(bool withUnit, double area, bool hectares);
 
-// The access-level byte of a map element as the index of the access-level
-// radio groups: the level with its top bit cleared.
-int AccessLevelToIndex(uint8_t accessLevel);
-// A radio-group index as an access level: 1, 2 and 3 stay, anything else 0.
-uint8_t IndexToAccessLevel(int index);

@@ -59,6 +59,16 @@ bool IsAccessOpen(uint8_t accessLevel)
     return accessLevel <= 7 && (Switches().AccessMask & (1u << accessLevel)) != 0;
 }
 
+int AccessLevelToIndex(uint8_t accessLevel)
+{
+    return accessLevel & 0x7F;
+}
+
+uint8_t IndexToAccessLevel(int index)
+{
+    return (index >= 1 && index <= 3) ? static_cast<uint8_t>(index) : 0;
+}
+
 std::string MapProgramFolder()
 {
     std::string folder = Switches().ProgramFolder.empty() ? ProgramFolder() : Switches().ProgramFolder;

@@ -130,5 +130,10 @@ void SetAccessMask(int userLevel);
 // The access test of drawing, finding, snapping and DXF output: the level is
 // at most 7 and open to the current user.
 bool IsAccessOpen(uint8_t accessLevel);
+// The access-level byte of a map element as the index of the access-level
+// radio groups: the level with its top bit cleared.
+int AccessLevelToIndex(uint8_t accessLevel);
+// A radio-group index as an access level: 1, 2 and 3 stay, anything else 0.
+uint8_t IndexToAccessLevel(int index);
 // The program folder without a trailing separator.
 std::string MapProgramFolder();

@@ -1,11 +1,12 @@
 #include "app/dialogs/TFormMapSave.h"
-#include "app/dialogs/TManLayers.h"
 #include "app/dialogs/TMapProperty.h"
 #include "app/mainwindow/FoundMarkerOverlay.h"
 #include "app/mainwindow/TMapWindow.h"
 #include "app/mainwindow/ViewHistoryList.h"
 #include "app/shell/ProgramGlobals.h"
 #include "app/shell/TVorlanCfg.h"
+#include "app/users/MUser.h"
+#include "app/users/UsersFile.h"
 #include "foundation/persistence/TFileNameList.h"
 #include "foundation/styles/TStyleFile.h"
 #include "mapmodel/layers/TCADPolyLayer.h"
@@ -20,6 +21,7 @@
 #include "tests/app/dialogs/ModalDialogTestSupport.h"
 #include "tests/app/mainwindow/MapWindowTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tools/layermanager/TManLayers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -537,15 +539,18 @@ TEST_F(MapFileCommands, CurrentLayerLabelShowsTheLayerName)
     EXPECT_EQ(Window->lbCurLayer->text().toStdString(), " " + std::string(60, 'L'));
 }
 
-TEST_F(MapFileCommands, LayerManagerGetsTheViewAndAutomaticRedrawComesBack)
+TEST_F(MapFileCommands, LayerManagerGetsTheViewTheUserAndTheServicesAndAutomaticRedrawComesBack)
 {
     ASSERT_TRUE(Window->OpenMapFile(WriteMap("town.map", "Город")));
+    Cfg().DefaultLayerPath = Dir.File("layers");
     TDMMapView& view = *Window->DMMapView;
     bool wasOff = false;
     TMap* managed = nullptr;
+    LayerManagerServices services;
     WhenModal<TManLayers>([&](TManLayers& dialog) {
         wasOff = !Window->DMMapView->AutoRedraw();
         managed = dialog.Map();
+        services = dialog.Services();
         dialog.reject();
     });
 
@@ -554,6 +559,24 @@ TEST_F(MapFileCommands, LayerManagerGetsTheViewAndAutomaticRedrawComesBack)
     EXPECT_TRUE(wasOff);
     EXPECT_EQ(managed, Window->Map());
     EXPECT_TRUE(view.AutoRedraw());
+    EXPECT_EQ(services.UserLevel, NoUserLevel);
+    EXPECT_EQ(services.DefaultLayerPath, Dir.File("layers"));
+    EXPECT_EQ(services.MapNoteParam, Globals().MapNoteParam.get());
+    EXPECT_EQ(services.AddLayers, Globals().fmAddLayers.get());
+
+    UsersFileUser record;
+    record.Login = "ivanov";
+    record.Level = 3;
+    record.Active = true;
+    auto user = std::make_unique<MUser>(Dir.File("users.bin"));
+    user->Assign(UsersFile{}, record);
+    Globals().CurrentUser = std::move(user);
+    WhenModal<TManLayers>([&](TManLayers& dialog) {
+        services = dialog.Services();
+        dialog.reject();
+    });
+    Window->OpenLayerManager(Window->Map());
+    EXPECT_EQ(services.UserLevel, 3);
 }
 
 TEST(MapWindowDrawTime, TextHasThreeDecimals)

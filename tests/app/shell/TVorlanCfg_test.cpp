@@ -695,19 +695,4 @@ TEST(FormatArea, FollowsTheProgramSettings)
     EXPECT_EQ(FormatArea(false, 20000), "2.0000");
 }
 
-TEST(AccessLevel, IndexAndLevelConversions)
-{
-    struct Case {
-        int Value;
-        int Index;  // AccessLevelToIndex of the value as a level byte
-        int Level;  // IndexToAccessLevel of the value as an index
-    } cases[] = {
-        {0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 0}, {-1, 127, 0}, {0x83, 3, 0}, {0x80, 0, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(AccessLevelToIndex(static_cast<uint8_t>(c.Value)), c.Index) << c.Value;
-        EXPECT_EQ(IndexToAccessLevel(c.Value), c.Level) << c.Value;
-    }
-}
-
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/mapmodel/map/MapTestSupport.h"
 
 #include "mapmodel/map/MapFormatStream.h"
+#include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/MapTree.h"
 #include "mapmodel/map/TMapGroupFile.h"
 #include "mapmodel/map/TMapItemExt.h"
@@ -320,6 +321,21 @@ TEST(TMapObj, BalanceAreasSumUpTheTree)
     t.Map.ClearBalanceArea();
     EXPECT_EQ(t.A->BalanceArea(), 0);
     EXPECT_EQ(t.Map.BalanceArea(), 0);
+}
+
+TEST(AccessLevel, IndexAndLevelConversions)
+{
+    struct Case {
+        int Value;
+        int Index;  // AccessLevelToIndex of the value as a level byte
+        int Level;  // IndexToAccessLevel of the value as an index
+    } cases[] = {
+        {0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 0}, {-1, 127, 0}, {0x83, 3, 0}, {0x80, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AccessLevelToIndex(static_cast<uint8_t>(c.Value)), c.Index) << c.Value;
+        EXPECT_EQ(IndexToAccessLevel(c.Value), c.Level) << c.Value;
+    }
 }
 
 TEST(TSelectGroupList, EntriesPerBlock)

@@ -1,0 +1,29 @@
+#pragma once
+// Who may do what in the layer manager. One table answers for the buttons
+// the window hides and for every handler, so that a key, a double click or a
+// menu item never reaches a command its button hides.
+
+enum class LayerCommand {
+    // Open to every user.
+    Reorder,
+    Visibility,
+    Activity,
+    // Level 2 and above.
+    Create,
+    Delete,
+    ChooseFile,
+    EditName,
+    EditCode,
+    EditAccessLevel,
+    ResetLayerCodes,
+    EditStyle,
+    DatabaseLink,
+    PrintStructure,
+};
+
+// The level of a session without a user.
+inline constexpr int NoUserLevel = -1;
+
+// True when a user of the level (NoUserLevel: none, counted as level 0) may
+// run the command.
+bool LayerCommandAllowed(LayerCommand command, int userLevel);
