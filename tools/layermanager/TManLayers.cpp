@@ -1,5 +1,7 @@
 #include "tools/layermanager/TManLayers.h"
 
+#include "tools/styleeditor/ElementTreeNodes.h"
+
 #include "foundation/styles/TStyleFile.h"
 #include "foundation/ui/TdmImages.h"
 #include "mapmodel/map/MapSwitches.h"
@@ -27,12 +29,7 @@
 
 namespace {
 
-// A node's element rides in its user data as a plain address; the tree is
-// rebuilt whenever the elements change, and the window lives shorter than
-// the map.
-constexpr int ELEMENT_ROLE = Qt::UserRole;
-constexpr int IMAGE_ROLE = Qt::UserRole + 1;
-constexpr int STATE_ROLE = Qt::UserRole + 2;
+// Beside what every element tree's node carries (its first user roles).
 constexpr int FILE_EXISTS_ROLE = Qt::UserRole + 3;
 
 // Names and descriptions of elements keep this many characters.
@@ -77,19 +74,6 @@ private:
     TManLayers& FOwner;
     QTreeWidget& FTree;
 };
-
-// The state image beside the element's image, as one icon.
-QIcon NodeIcon(int image, int state)
-{
-    const TdmImages& images = dmImages();
-    const int stateWidth = images.ilMapState.Width();
-    QPixmap pixmap(stateWidth + images.ilMapItem.Width(), images.ilMapItem.Height());
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.drawPixmap(0, 0, images.ilMapState.Image(state));
-    painter.drawPixmap(stateWidth, 0, images.ilMapItem.Image(image));
-    return QIcon(pixmap);
-}
 
 // The file dialog of the file choice by item type.
 struct FileChoice {
@@ -384,17 +368,17 @@ void TManLayers::SetServices(LayerManagerServices services)
 
 TMapObj* TManLayers::NodeElement(const QTreeWidgetItem* node)
 {
-    return node ? reinterpret_cast<TMapObj*>(node->data(0, ELEMENT_ROLE).value<quintptr>()) : nullptr;
+    return NodeElementOf(node);
 }
 
 int TManLayers::NodeImage(const QTreeWidgetItem* node)
 {
-    return node ? node->data(0, IMAGE_ROLE).toInt() : -1;
+    return NodeImageOf(node);
 }
 
 int TManLayers::NodeState(const QTreeWidgetItem* node)
 {
-    return node ? node->data(0, STATE_ROLE).toInt() : -1;
+    return NodeStateOf(node);
 }
 
 bool TManLayers::NodeFileExists(const QTreeWidgetItem* node)
@@ -420,13 +404,6 @@ QTreeWidgetItem* TManLayers::NodeOf(const TMapObj* element) const
     return nullptr;
 }
 
-void TManLayers::SetNodeImages(QTreeWidgetItem& node, int image, int state)
-{
-    node.setData(0, IMAGE_ROLE, image);
-    node.setData(0, STATE_ROLE, state);
-    node.setIcon(0, NodeIcon(image, state));
-}
-
 void TManLayers::RefreshNode(QTreeWidgetItem* node)
 {
     TMapObj* element = NodeElement(node);
@@ -436,7 +413,7 @@ void TManLayers::RefreshNode(QTreeWidgetItem* node)
     FFilling = true;
     node->setText(0, QString::fromStdString(ManagerNodeText(*element)));
     if (auto* item = dynamic_cast<TMapItem*>(element); item && node != FRootNode) {
-        SetNodeImages(*node, NodeImage(node), ManagerStateIndex(*item));
+        ::SetNodeImages(*node, NodeImage(node), ManagerStateIndex(*item));
         node->setCheckState(0, item->GetVisible() ? Qt::Checked : Qt::Unchecked);
     }
     FFilling = filling;
@@ -550,9 +527,9 @@ void TManLayers::FillTree()
     FFileExistence.Clear();
 
     FRootNode = new QTreeWidgetItem(tree);
-    FRootNode->setData(0, ELEMENT_ROLE, QVariant::fromValue(quintptr(static_cast<TMapObj*>(FMap))));
+    SetNodeElement(*FRootNode, FMap);
     FRootNode->setText(0, QString::fromStdString(ManagerNodeText(*FMap)));
-    SetNodeImages(*FRootNode, MapNodeImage, MapNodeState);
+    ::SetNodeImages(*FRootNode, MapNodeImage, MapNodeState);
     if (current == FMap)
         FCurrentNode = FRootNode;
     for (int i = 0; i < FMap->Count(); ++i)
@@ -575,11 +552,11 @@ QTreeWidgetItem* TManLayers::AddItemNode(TMapObj& element, QTreeWidgetItem* pare
     if (!IsListed(element))
         return nullptr;
     auto* node = new QTreeWidgetItem(parent);
-    node->setData(0, ELEMENT_ROLE, QVariant::fromValue(quintptr(&element)));
+    SetNodeElement(*node, &element);
     node->setText(0, QString::fromStdString(ManagerNodeText(element)));
     auto* item = dynamic_cast<TMapItem*>(&element);
     const uint8_t itemType = item ? item->ItemType() : uint8_t(IT_GROUP0);
-    SetNodeImages(*node, ManagerImageIndex(itemType), item ? ManagerStateIndex(*item) : MapNodeState);
+    ::SetNodeImages(*node, ManagerImageIndex(itemType), item ? ManagerStateIndex(*item) : MapNodeState);
     if (item) {
         node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
         node->setCheckState(0, item->GetVisible() ? Qt::Checked : Qt::Unchecked);

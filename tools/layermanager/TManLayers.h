@@ -182,7 +182,6 @@ private:
     void BuildMenu();
     void ConnectControls();
     QTreeWidgetItem* AddItemNode(TMapObj& element, QTreeWidgetItem* parent);
-    void SetNodeImages(QTreeWidgetItem& node, int image, int state);
     // The file facts of step 6 of the page filling.
     void ShowFileFacts();
     void FillStyleSources();

@@ -1,5 +1,8 @@
 #include "tools/styleeditor/TLayerSetup.h"
 
+#include "tools/layermanager/ManagerTree.h"
+#include "tools/styleeditor/ElementTreeNodes.h"
+
 #include "foundation/ui/TdmImages.h"
 #include "mapmodel/map/ElementRemoval.h"
 #include "mapmodel/map/MapSwitches.h"
@@ -26,13 +29,6 @@
 
 namespace {
 
-// A node's element rides in its user data as a plain address; the tree is
-// rebuilt whenever the map, the filter or the tree of elements changes, and
-// the window is freed by its owner before the map goes.
-constexpr int ELEMENT_ROLE = Qt::UserRole;
-constexpr int IMAGE_ROLE = Qt::UserRole + 1;
-constexpr int STATE_ROLE = Qt::UserRole + 2;
-
 constexpr int GROUP_IMAGE = 2;
 constexpr int ROOT_STATE = 1;
 
@@ -43,32 +39,6 @@ constexpr uint8_t DELETE_LEVEL = 2;
 bool IsGroupType(uint8_t itemType)
 {
     return itemType == IT_GROUP0 || itemType == IT_GROUP;
-}
-
-// 1 visible and active, 2 visible only, 3 active only, 4 neither.
-int StateImageOf(const TMapItem& item)
-{
-    return 1 + (item.GetVisible() ? 0 : 2) + (item.GetActive() ? 0 : 1);
-}
-
-// The state image to the left of the element's image, as one icon.
-QIcon NodeIcon(int image, int state)
-{
-    const TdmImages& images = dmImages();
-    const int stateWidth = images.ilMapState.Width();
-    QPixmap pixmap(stateWidth + images.ilMapItem.Width(), images.ilMapItem.Height());
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.drawPixmap(0, 0, images.ilMapState.Image(state));
-    painter.drawPixmap(stateWidth, 0, images.ilMapItem.Image(image));
-    return QIcon(pixmap);
-}
-
-void SetNodeImages(QTreeWidgetItem& node, int image, int state)
-{
-    node.setData(0, IMAGE_ROLE, image);
-    node.setData(0, STATE_ROLE, state);
-    node.setIcon(0, NodeIcon(image, state));
 }
 
 // The element and everything inside it are open to the current user: a
@@ -215,17 +185,17 @@ void TLayerSetup::SetMode(int mode)
 
 TMapObj* TLayerSetup::NodeElement(const QTreeWidgetItem* node)
 {
-    return node ? reinterpret_cast<TMapObj*>(node->data(0, ELEMENT_ROLE).value<quintptr>()) : nullptr;
+    return NodeElementOf(node);
 }
 
 int TLayerSetup::NodeImage(const QTreeWidgetItem* node)
 {
-    return node ? node->data(0, IMAGE_ROLE).toInt() : -1;
+    return NodeImageOf(node);
 }
 
 int TLayerSetup::NodeStateImage(const QTreeWidgetItem* node)
 {
-    return node ? node->data(0, STATE_ROLE).toInt() : -1;
+    return NodeStateOf(node);
 }
 
 TMapLayer* TLayerSetup::GetSelectedLayer() const
@@ -273,7 +243,7 @@ void TLayerSetup::FillTree()
     FMapNode = nullptr;
 
     auto* root = new QTreeWidgetItem(tvLayers, QStringList(QString::fromStdString(FMap->Name())));
-    root->setData(0, ELEMENT_ROLE, QVariant::fromValue(quintptr(static_cast<TMapObj*>(FMap))));
+    SetNodeElement(*root, FMap);
     SetNodeImages(*root, FMap->GetImageIndex(), ROOT_STATE);
     FMapNode = root;
     QTreeWidgetItem* currentNode = current == FMap ? root : nullptr;
@@ -298,15 +268,15 @@ void TLayerSetup::AddElement(TMapObj& element, QTreeWidgetItem* parent, QTreeWid
     if (!item || item->ItemType() > 31 || (FTypeFilter & ItemTypeBit(item->ItemType())) == 0 || !item->AccessOpen())
         return;
     auto* node = new QTreeWidgetItem(parent, QStringList(QString::fromStdString(item->Name())));
-    node->setData(0, ELEMENT_ROLE, QVariant::fromValue(quintptr(&element)));
+    SetNodeElement(*node, &element);
     if (FMap && FMap->CurrentItem() == &element)
         currentNode = node;
     // A group from file is listed as one node, without what it holds.
     if (!IsGroupType(item->ItemType())) {
-        SetNodeImages(*node, item->GetImageIndex(), StateImageOf(*item));
+        SetNodeImages(*node, item->GetImageIndex(), ManagerStateIndex(*item));
         return;
     }
-    SetNodeImages(*node, GROUP_IMAGE, StateImageOf(*item));
+    SetNodeImages(*node, GROUP_IMAGE, ManagerStateIndex(*item));
     for (int i = 0; i < item->Count(); ++i)
         if (TMapObj* child = item->Child(i))
             AddElement(*child, node, currentNode);
@@ -362,7 +332,7 @@ void TLayerSetup::UpdateStateImages()
 {
     for (QTreeWidgetItemIterator it(tvLayers); *it; ++it)
         if (auto* item = dynamic_cast<TMapItem*>(NodeElement(*it)))
-            SetNodeImages(**it, NodeImage(*it), StateImageOf(*item));
+            SetNodeImages(**it, NodeImage(*it), ManagerStateIndex(*item));
     tvLayers->viewport()->update();
 }
 

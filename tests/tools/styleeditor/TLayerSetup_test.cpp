@@ -8,6 +8,7 @@
 #include "mapmodel/map/TMapLayer.h"
 #include "platform/files/FileSystem.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/layermanager/LayerManagerTestSupport.h"
 #include "tools/styleeditor/ElementParamDialogs.h"
 
 #include <QApplication>
@@ -61,20 +62,10 @@ protected:
 
     static TMapItem* Add(TMapObj& parent, uint8_t itemType, const std::string& name)
     {
-        std::unique_ptr<TMapItem> item = CreateMapItem(itemType, &parent);
-        item->SetItemType(itemType);
-        item->SetName(name);
-        TMapItem* raw = item.get();
-        parent.Add(std::move(item));
-        return raw;
+        return AddElement(parent, itemType, name);
     }
 
-    static void ClearModified(TMapObj& element)
-    {
-        element.SetModified(false);
-        for (int i = 0; i < element.Count(); ++i)
-            ClearModified(*element.Child(i));
-    }
+    static void ClearModified(TMapObj& element) { ClearModifiedBelow(element); }
 
     TMapItem* Item(const std::string& name) { return dynamic_cast<TMapItem*>(Map.FindByName(name)); }
     TMapObj* Element(const std::string& name) { return name == Map.Name() ? &Map : Map.FindByName(name); }
