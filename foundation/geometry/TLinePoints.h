@@ -57,6 +57,22 @@ public:
         if (count >= 0 && size_t(count) < FItems.size())
             FItems.resize(size_t(count));
     }
+    // For loops that write every point of the list anew: the list becomes n
+    // points long, keeping what its first points held (points added are
+    // zero), for the caller to overwrite them all; returns the first.
+    TLinePointRec* Rewrite(int n)
+    {
+        FItems.resize(size_t(std::max(n, 0)));
+        FModified = true;
+        return FItems.data();
+    }
+    // Line points hold nothing beyond their values: emptied without a call
+    // per point (the draws empty their screen lists for every object).
+    void FreeItems() override
+    {
+        FItems.clear();
+        FModified = true;
+    }
     // An empty list leaves the bounds as they were.
     void CalcBounds();
     // Points first..last, rounded, into target from its element 0; nothing

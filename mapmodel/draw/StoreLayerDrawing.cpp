@@ -392,9 +392,16 @@ bool StoreLayerDraw::ReadHeaderInView(TAMObject& object)
 
 bool StoreLayerDraw::ReadObjectToDraw(TAMObject& object, int32_t block, int32_t record)
 {
+    FStoredPoints = {};
     if (!ReadHeaderInView(object))
         return false;
-    FStore->ReadPoints(object);
+    // Most outlines are plain points: these are converted to the screen
+    // straight from the block, not copied into the object first.
+    bool plain = !object.HasPointReals() && !object.GetCardKept();
+    if (plain)
+        FStoredPoints = FStore->ReadPointWords(object);
+    else
+        FStore->ReadPoints(object);
     if (FilterRejects(object.GetCode()))
         return false;
     FContext.Selected = IsSelected(block, record);
@@ -405,6 +412,13 @@ bool StoreLayerDraw::ReadObjectToDraw(TAMObject& object, int32_t block, int32_t 
     else
         object.FilletCorners().ClearPoints();
     return true;
+}
+
+void StoreLayerDraw::LoadStoredPoints(TAMObject& object)
+{
+    if (!FStoredPoints.empty())
+        object.LoadPoints(FStoredPoints);
+    FStoredPoints = {};
 }
 
 bool StoreLayerDraw::ThematicShows(const TAMObject& object, int32_t& styleCode)

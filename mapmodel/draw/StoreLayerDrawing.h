@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -183,8 +184,16 @@ public:
     // The outline record at the cursor, read to be drawn: false when its box
     // misses the view or the display filter rejects it; otherwise its points
     // are read, its fillets expanded (two pixels a step) and the selection
-    // state of the context set.
+    // state of the context set. The points of an outline without fillets or
+    // card points stay in the store's block, as StoredPoints (the drawer
+    // converts them from there, and loads them into the object only where
+    // it clips); LoadStoredPoints puts them into the object for other uses.
     bool ReadObjectToDraw(TAMObject& object, int32_t block, int32_t record);
+    // The point words (Y, X) of the object last read to be drawn when they
+    // were left in the block; empty when they are in the object. Valid
+    // while the walk stays on the record.
+    std::span<const int32_t> StoredPoints() const { return FStoredPoints; }
+    void LoadStoredPoints(TAMObject& object);
     // With a thematic child shown: the colour back to the layer's, then the
     // thematic lookup, which may change it and the style code. True when the
     // object is drawn.
@@ -236,4 +245,5 @@ private:
     std::unique_ptr<TMFont> FNumberFont;
     std::unique_ptr<DataSetPosition> FKeptDataSet;
     bool FDrawReads = false;
+    std::span<const int32_t> FStoredPoints;
 };

@@ -63,6 +63,16 @@ bool VectorDrawContext::SetView(const TMapDrawParams& params)
     Left = left;
     Kx = kx;
     Ky = ky;
+    // The screen points of the view lie between the device origin and the
+    // origin plus the view's size in pixels. The bounds on the factors keep
+    // the points of an object partly outside the view (whole hundredths of
+    // 32 bits) below 2^60 pixels, so that converting them, before the
+    // object's box is known, overflows nothing either.
+    constexpr double HALF_QUICK = pixel_round::QUICK_LIMIT / 2;
+    constexpr double FACTOR_LIMIT = 67108864.0; // 2^26 pixels per hundredth
+    FQuickView = std::abs((double(right) - left) * kx) < HALF_QUICK &&
+                 std::abs((double(top) - bottom) * ky) < HALF_QUICK && std::abs(kx) < FACTOR_LIMIT &&
+                 std::abs(ky) < FACTOR_LIMIT && std::abs(double(x1)) < HALF_QUICK && std::abs(double(y1)) < HALF_QUICK;
     Info.SetCanvas(params.DC);
     Info.MapScale = params.ViewScale;
     return true;

@@ -173,4 +173,11 @@ public:
     int32_t NumberOffsetY = 0;
 
     bool MarkerMode() const;
+    // Whether every point of the view (bounds included) converts within the
+    // quick range of the pixel rounding, so that the points of an object
+    // wholly in view round without the checks.
+    bool QuickView() const { return FQuickView; }
+
+private:
+    bool FQuickView = false;
 };

@@ -59,33 +59,123 @@ Box PointBox(std::span<const TLinePointRec> points)
     return b;
 }
 
+
 // The points of an object wholly in view, converted, into the screen list,
 // as AddPoint adds them one by one. Every point is written in place and the
 // write position moves on only for a point kept: at small scales most
 // vertices fall within 2 pixels of the last one kept, at random, and a
-// branch on that would mispredict.
-void ConvertAll(VectorDrawContext& c, std::span<const TLinePointRec> points)
+// branch on that would mispredict. Where every point of the view lands in
+// the quick range of the rounding (any sane view), the points round without
+// the checks and the last point kept stays in registers as whole numbers:
+// each distance test waits for the one before it, so its length sets the
+// pace of the loop.
+// `at(i)` gives point i as a TLinePointRec (X, Y, Kind). With `box`, the
+// box of the points comes too, from the same pass: the caller checks it
+// afterwards and discards the list when the object is not wholly in view
+// (the view's bounds keep such points from overflowing; see QuickView).
+// With `fresh`, the points replace what the screen list held.
+template <class PointAt>
+void ConvertAll(VectorDrawContext& c, size_t n, PointAt at, Box* box = nullptr, bool fresh = false)
 {
-    if (points.empty())
+    if (n == 0) {
+        if (fresh)
+            c.ClearList();
         return;
-    int start = c.ListCount();
-    TLinePointRec* out = c.ScreenList.Extend(int(points.size()));
-    TLinePointRec* const begin = out;
+    }
+    int start = fresh ? 0 : c.ListCount();
+    TLinePointRec* const begin = fresh ? c.ScreenList.Rewrite(int(n)) : c.ScreenList.Extend(int(n));
+    TLinePointRec* out = begin;
     size_t i = 0;
+    const TLinePointRec p0 = at(0);
+    Box b{p0.X, p0.X, p0.Y, p0.Y};
     if (start == 0) {
-        ScreenPoint s = c.Convert(points[0].X, points[0].Y);
-        *out++ = TLinePointRec{s.X, s.Y, points[0].Kind, 0, 0};
+        ScreenPoint s = c.Convert(p0.X, p0.Y);
+        *out++ = TLinePointRec{s.X, s.Y, p0.Kind, 0, 0};
         i = 1;
     }
-    for (; i < points.size(); ++i) {
-        const TLinePointRec& p = points[i];
-        ScreenPoint s = c.Convert(p.X, p.Y);
-        const TLinePointRec& last = out[-1];
-        size_t keep = !(std::fabs(s.X - last.X) + std::fabs(s.Y - last.Y) < 2);
-        *out = TLinePointRec{s.X, s.Y, p.Kind, 0, 0};
-        out += keep;
+    if (c.QuickView()) {
+        const double left = c.Left;
+        const double top = c.Top;
+        const double kx = c.Kx;
+        const double ky = c.Ky;
+        const double x1 = c.x1;
+        const double y1 = c.y1;
+        int64_t lastX = int64_t(out[-1].X);
+        int64_t lastY = int64_t(out[-1].Y);
+        for (; i < n; ++i) {
+            const TLinePointRec p = at(i);
+            if (box) {
+                b.MinX = std::min(b.MinX, p.X);
+                b.MaxX = std::max(b.MaxX, p.X);
+                b.MinY = std::min(b.MinY, p.Y);
+                b.MaxY = std::max(b.MaxY, p.Y);
+            }
+            double sx = pixel_round::QuickReal((p.Y - left) * kx) + x1;
+            double sy = pixel_round::QuickReal((top - p.X) * ky) + y1;
+            int64_t x = int64_t(sx);
+            int64_t y = int64_t(sy);
+            int64_t dx = x - lastX;
+            int64_t dy = y - lastY;
+            bool keep = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy) >= 2;
+            *out = TLinePointRec{sx, sy, p.Kind, 0, 0};
+            out += keep;
+            lastX = keep ? x : lastX;
+            lastY = keep ? y : lastY;
+        }
+    } else {
+        for (; i < n; ++i) {
+            const TLinePointRec p = at(i);
+            if (box) {
+                b.MinX = std::min(b.MinX, p.X);
+                b.MaxX = std::max(b.MaxX, p.X);
+                b.MinY = std::min(b.MinY, p.Y);
+                b.MaxY = std::max(b.MaxY, p.Y);
+            }
+            ScreenPoint s = c.Convert(p.X, p.Y);
+            const TLinePointRec& last = out[-1];
+            size_t keep = !(std::fabs(s.X - last.X) + std::fabs(s.Y - last.Y) < 2);
+            *out = TLinePointRec{s.X, s.Y, p.Kind, 0, 0};
+            out += keep;
+        }
     }
     c.ScreenList.Truncate(start + int(out - begin));
+    if (box)
+        *box = b;
+}
+
+void ConvertAll(VectorDrawContext& c, std::span<const TLinePointRec> points)
+{
+    ConvertAll(c, points.size(), [points](size_t i) { return points[i]; });
+}
+
+// Stored points are ordinary vertices (kind 2), as the object loads them.
+// The screen list is the object's alone.
+Box ConvertWords(VectorDrawContext& c, std::span<const int32_t> words)
+{
+    Box box;
+    ConvertAll(
+        c, words.size() / 2,
+        [words](size_t i) { return TLinePointRec{double(words[2 * i + 1]), double(words[2 * i]), KIND_VERTEX, 0, 0}; },
+        &box, true);
+    return box;
+}
+
+// The stored points of an object wholly in view, on the screen list, with
+// their box: true. Otherwise (fewer than `minimum` points, no device, or
+// not wholly in view) they go into the object, to be drawn from there (no
+// words: the object holds them already), and false.
+bool ConvertStoredInView(const VectorObjectDrawer& drawer, VectorDrawContext& c, TAMObject& object,
+                         std::span<const int32_t> words, size_t minimum, Box& box)
+{
+    if (words.empty())
+        return false;
+    if (words.size() >= 2 * minimum && c.DC) {
+        box = ConvertWords(c, words);
+        if (!drawer.IsBorderBox(box.MinX, box.MaxX, box.MinY, box.MaxY))
+            return true;
+    }
+    object.LoadPoints(words);
+    return false;
 }
 
 void Line(Canvas& dc, int32_t ax, int32_t ay, int32_t bx, int32_t by)
@@ -114,28 +204,7 @@ void VectorObjectDrawer::DrawContourObject(const TAMObject& object)
     Box box = PointBox(points);
     if (!IsBorderBox(box.MinX, box.MaxX, box.MinY, box.MaxY)) {
         ConvertAll(c, points);
-        if (c.ListCount() > 2) {
-            if (c.EasyStyle) {
-                c.EasyStyle->Draw(*c.DC, c.ScreenList);
-            } else if (c.AreaStyle) {
-                // A plain fill with its outline goes to the device in one
-                // call where it draws the same pixels so.
-                bool together = c.PassFirst && c.PassLine && c.AreaStyle->DrawFilledOutline(c.Info);
-                if (c.PassFirst && !together)
-                    c.AreaStyle->Draw(c.Info, 0);
-                if (c.PassLine) {
-                    const TLinePointRec first = c.ScreenList[0];
-                    c.ScreenList.AddPoint(KIND_VERTEX, first.X, first.Y);
-                    if (!together)
-                        c.AreaStyle->Draw(c.Info, 1);
-                }
-            }
-            if (c.PassLine) {
-                DrawMarkersIfWanted(object);
-                if (c.Selected)
-                    SelectionOutline(c.ScreenList);
-            }
-        }
+        DrawContourInView(object);
     } else {
         FClipper.BuildFillPolygon(object, count);
         if (c.ListCount() > 2 && c.PassFirst) {
@@ -151,8 +220,54 @@ void VectorObjectDrawer::DrawContourObject(const TAMObject& object)
             WalkRuns(object, count, true, RunKind::ContourOutline);
         }
     }
+    DrawNumberIfWanted(object, box.MinX, box.MaxX, box.MinY, box.MaxY);
+}
+
+void VectorObjectDrawer::DrawContourObject(TAMObject& object, std::span<const int32_t> storedPoints)
+{
+    Box box;
+    if (!ConvertStoredInView(*this, FContext, object, storedPoints, 3, box)) {
+        DrawContourObject(object);
+        return;
+    }
+    FContext.Info.Color = FContext.CurrentColor;
+    DrawContourInView(object);
+    DrawNumberIfWanted(object, box.MinX, box.MaxX, box.MinY, box.MaxY);
+}
+
+void VectorObjectDrawer::DrawContourInView(const TAMObject& object)
+{
+    VectorDrawContext& c = FContext;
+    if (c.ListCount() <= 2)
+        return;
+    if (c.EasyStyle) {
+        c.EasyStyle->Draw(*c.DC, c.ScreenList);
+    } else if (c.AreaStyle) {
+        // A plain fill with its outline goes to the device in one call where
+        // it draws the same pixels so.
+        bool together = c.PassFirst && c.PassLine && c.AreaStyle->DrawFilledOutline(c.Info);
+        if (c.PassFirst && !together)
+            c.AreaStyle->Draw(c.Info, 0);
+        if (c.PassLine) {
+            const TLinePointRec first = c.ScreenList[0];
+            c.ScreenList.AddPoint(KIND_VERTEX, first.X, first.Y);
+            if (!together)
+                c.AreaStyle->Draw(c.Info, 1);
+        }
+    }
+    if (c.PassLine) {
+        DrawMarkersIfWanted(object);
+        if (c.Selected)
+            SelectionOutline(c.ScreenList);
+    }
+}
+
+void VectorObjectDrawer::DrawNumberIfWanted(const TAMObject& object, double minX, double maxX, double minY,
+                                            double maxY)
+{
+    const VectorDrawContext& c = FContext;
     if (c.ObjectNumbers && object.GetCode() > 0 && c.PassDB)
-        DrawObjectNumber(object, box.MinX, box.MaxX, box.MinY, box.MaxY);
+        DrawObjectNumber(object, minX, maxX, minY, maxY);
 }
 
 void VectorObjectDrawer::DrawLineObject(const TAMObject& object)
@@ -171,6 +286,17 @@ void VectorObjectDrawer::DrawLineObject(const TAMObject& object)
     } else {
         WalkRuns(object, count, false, RunKind::Line);
     }
+}
+
+void VectorObjectDrawer::DrawLineObject(TAMObject& object, std::span<const int32_t> storedPoints)
+{
+    Box box;
+    if (!ConvertStoredInView(*this, FContext, object, storedPoints, 1, box)) {
+        DrawLineObject(object);
+        return;
+    }
+    FContext.Info.Color = FContext.CurrentColor;
+    FlushLongRun(object, RunKind::Line);
 }
 
 void VectorObjectDrawer::WalkRuns(const TAMObject& object, int count, bool closed, RunKind kind)

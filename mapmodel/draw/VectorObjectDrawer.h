@@ -10,6 +10,9 @@
 #include "mapmodel/draw/VectorClipper.h"
 #include "mapmodel/draw/VectorDrawContext.h"
 
+#include <cstdint>
+#include <span>
+
 class TAMObject;
 
 class VectorObjectDrawer {
@@ -21,6 +24,12 @@ public:
     void DrawContourObject(const TAMObject& object);
     // An open object along the line style, in runs where it leaves the view.
     void DrawLineObject(const TAMObject& object);
+    // The same for an object whose points are still the store's words
+    // (Y, X per point; see StoreLayerDraw::StoredPoints): converted to the
+    // screen straight from them, or loaded into the object first where it
+    // leaves the view. Empty words: the object's own points.
+    void DrawContourObject(TAMObject& object, std::span<const int32_t> storedPoints);
+    void DrawLineObject(TAMObject& object, std::span<const int32_t> storedPoints);
 
     // Straight lines through the points with the selection pen.
     void SelectionOutline(const TLinePoints& list);
@@ -34,6 +43,10 @@ public:
 
 private:
     enum class RunKind { ContourOutline, Line };
+
+    // A closed object wholly in view, its points on the screen list.
+    void DrawContourInView(const TAMObject& object);
+    void DrawNumberIfWanted(const TAMObject& object, double minX, double maxX, double minY, double maxY);
 
     // The outline walk over the object's points (closed: back to the first
     // point), drawing the runs that lie in or pass the view.

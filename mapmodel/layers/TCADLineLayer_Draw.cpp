@@ -57,7 +57,7 @@ void DrawPolylines(TCADLineLayer& layer, TMapDrawParams& params, LayerDrawError&
             // a line shows only its selection outline and vertex markers.
             int32_t styleCode = layerCode;
             if (draw.ThematicShows(object, styleCode) && draw.UseStyleOf(styleCode))
-                draw.Drawer().DrawLineObject(object);
+                draw.Drawer().DrawLineObject(object, draw.StoredPoints());
         });
     }
     draw.DrawDatabaseLabels();

@@ -219,12 +219,13 @@ void DrawContours(TCADPolyLayer& layer, TMapDrawParams& params, LayerDrawError& 
         if (!draw.ReadObjectToDraw(object, block, record))
             return;
         if (slope) {
+            draw.LoadStoredPoints(object);
             hatching.Draw(object);
             return;
         }
         int32_t styleCode = layerCode;
         if (draw.ThematicShows(object, styleCode) && draw.UseStyleOf(styleCode))
-            draw.Drawer().DrawContourObject(object);
+            draw.Drawer().DrawContourObject(object, draw.StoredPoints());
     });
     draw.DrawDatabaseLabels();
 }

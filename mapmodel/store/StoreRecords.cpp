@@ -35,12 +35,6 @@ int MinRecordWords(int kind)
     }
 }
 
-int32_t LoadI32(const uint8_t* bytes)
-{
-    uint32_t v = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-    return int32_t(v);
-}
-
 void StoreI32(uint8_t* bytes, int32_t value)
 {
     uint32_t v = uint32_t(value);
@@ -48,11 +42,6 @@ void StoreI32(uint8_t* bytes, int32_t value)
     bytes[1] = uint8_t(v >> 8);
     bytes[2] = uint8_t(v >> 16);
     bytes[3] = uint8_t(v >> 24);
-}
-
-int32_t RecordImage::I32At(int byteOffset) const
-{
-    return LoadI32(Header.data() + byteOffset);
 }
 
 void RecordImage::SetI32At(int byteOffset, int32_t value)

@@ -116,6 +116,14 @@ int FixedRecordWords(int kind);
 // and text 8, note 17); 1 for unknown kinds, which are walked by size word.
 int MinRecordWords(int kind);
 
+// Little-endian words of a block or record held as bytes (StoreI32 below).
+// Inline: the draws read the header words of every object in view.
+inline int32_t LoadI32(const uint8_t* bytes)
+{
+    uint32_t v = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return int32_t(v);
+}
+
 // The fixed part of one record (the record header, or the whole record of a
 // fixed-size kind) and the text of a text or note. Header bytes beyond the
 // kind's header size stay zero.
@@ -126,7 +134,7 @@ struct RecordImage {
 
     int32_t Word(int index) const { return I32At(index * 4); }
     void SetWord(int index, int32_t value) { SetI32At(index * 4, value); }
-    int32_t I32At(int byteOffset) const;
+    int32_t I32At(int byteOffset) const { return LoadI32(Header.data() + byteOffset); }
     void SetI32At(int byteOffset, int32_t value);
     double DoubleAt(int byteOffset) const;
     void SetDoubleAt(int byteOffset, double value);
@@ -148,7 +156,6 @@ struct RecordImage {
 };
 
 // Little-endian words of a block or record held as bytes.
-int32_t LoadI32(const uint8_t* bytes);
 void StoreI32(uint8_t* bytes, int32_t value);
 
 // (a + b) div 2 in 64 bits, truncated toward zero like every stripe key.

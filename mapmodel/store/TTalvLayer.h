@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 class Stream;
@@ -169,6 +170,12 @@ public:
     // --- records at the cursor of the current block ----------------------
     void ReadOutlineHeader(TAMObject& object);
     void ReadPoints(TAMObject& object);
+    // For an outline without point reals (after ReadOutlineHeader): its
+    // point words as the block holds them (Y, X per point, the card points
+    // included), checked as ReadPoints checks them, and the cursor past the
+    // record; the object is left as it is. Valid until the current block
+    // changes.
+    std::span<const int32_t> ReadPointWords(const TAMObject& object);
     void ReadPointReals(TAMObject& object, int count);
     void WritePointReals(const TAMObject& object);
     void ReadSegment(TAMObject& object);
@@ -245,6 +252,9 @@ private:
     // Also finishes a split found unfinished before anything else is written.
     void RequireWritable();
     void RequireCurrent() const;
+    // The point words of the outline whose header was just read, checked
+    // against its count and size word and the block; the cursor stays.
+    std::span<const int32_t> PointWordsAtCursor(const TAMObject& object);
     [[noreturn]] void ReadFault(LayerReadCode code, int32_t word) const;
     int64_t OffsetOf(int32_t word) const;
     // The current block again when the cache has dropped it meanwhile.

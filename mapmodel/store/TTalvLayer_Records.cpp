@@ -87,6 +87,26 @@ void TTalvLayer::ReadOutlineHeader(TAMObject& object)
 
 void TTalvLayer::ReadPoints(TAMObject& object)
 {
+    int32_t start = FCurrent ? FCurrent->Cursor - OUT_HEADER_WORDS : 0;
+    std::span<const int32_t> words = PointWordsAtCursor(object);
+    object.LoadPoints(words);
+    FCurrent->Cursor += int32_t(words.size());
+    if (object.HasPointReals())
+        ReadPointReals(object, object.GetRealCount());
+    // A size word longer than points and triples need is stepped over whole.
+    FCurrent->Cursor = start + object.Image().Word(OUT_SIZE);
+}
+
+std::span<const int32_t> TTalvLayer::ReadPointWords(const TAMObject& object)
+{
+    int32_t start = FCurrent ? FCurrent->Cursor - OUT_HEADER_WORDS : 0;
+    std::span<const int32_t> words = PointWordsAtCursor(object);
+    FCurrent->Cursor = start + object.Image().Word(OUT_SIZE);
+    return words;
+}
+
+std::span<const int32_t> TTalvLayer::PointWordsAtCursor(const TAMObject& object)
+{
     RequireCurrent();
     int32_t cursor = FCurrent->Cursor;
     int32_t count = object.Image().Word(OUT_COUNT);
@@ -102,12 +122,7 @@ void TTalvLayer::ReadPoints(TAMObject& object)
         ReadFault(LayerReadCode::RecordSize, start);
     if (int64_t(start) + size > BLOCK_WORDS)
         ReadFault(LayerReadCode::ReadPastBlock, start);
-    object.LoadPoints(std::span<const int32_t>(FCurrent->Words.data() + cursor, size_t(2 * count)));
-    FCurrent->Cursor = cursor + 2 * count;
-    if (object.HasPointReals())
-        ReadPointReals(object, object.GetRealCount());
-    // A size word longer than points and triples need is stepped over whole.
-    FCurrent->Cursor = start + size;
+    return std::span<const int32_t>(FCurrent->Words.data() + cursor, size_t(2 * count));
 }
 
 void TTalvLayer::ReadPointReals(TAMObject& object, int count)

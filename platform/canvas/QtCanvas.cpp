@@ -6,10 +6,49 @@
 
 #include <QPainterPath>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
 namespace {
+
+// The canvas's points have the layout of Qt's own, so Qt draws them where
+// they lie, without a copy per call.
+static_assert(sizeof(TPoint) == sizeof(QPoint) && alignof(TPoint) == alignof(QPoint));
+static_assert(std::bit_cast<TPoint>(QPoint(1, 2)) == TPoint{1, 2});
+
+const QPoint* QtPoints(std::span<const TPoint> points)
+{
+    return reinterpret_cast<const QPoint*>(points.data());
+}
+
+int QtCount(std::span<const TPoint> points)
+{
+    return static_cast<int>(points.size());
+}
+
+QPoint ToQPoint(const TPoint& p)
+{
+    return QPoint(p.X, p.Y);
+}
+
+// The smallest rectangle holding the points, as QPolygon::boundingRect.
+QRect BoundingRect(std::span<const TPoint> points)
+{
+    if (points.empty())
+        return QRect();
+    int left = points[0].X;
+    int right = left;
+    int top = points[0].Y;
+    int bottom = top;
+    for (const TPoint& p : points.subspan(1)) {
+        left = std::min(left, p.X);
+        right = std::max(right, p.X);
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 bool IsDirect32(const QImage& image)
 {
@@ -313,18 +352,18 @@ int QtCanvas::PenReach() const
     return reach + 2;
 }
 
-void QtCanvas::StrokePolyline(QPainter& p, const QPolygon& points, bool closed) const
+void QtCanvas::StrokePolyline(QPainter& p, std::span<const TPoint> points, bool closed) const
 {
     const CanvasPen& pen = *Pen();
     if (pen.Style() == PS_NULL || points.size() < 2)
         return;
     if (WalksLines()) {
         bool fits = true;
-        for (int i = 0; i + 1 < points.size(); ++i)
-            fits = fits && std::abs(int64_t(points[i + 1].x()) - points[i].x()) < MAX_RASTER_STEPS &&
-                   std::abs(int64_t(points[i + 1].y()) - points[i].y()) < MAX_RASTER_STEPS;
-        fits = fits && std::abs(int64_t(points.first().x()) - points.last().x()) < MAX_RASTER_STEPS &&
-               std::abs(int64_t(points.first().y()) - points.last().y()) < MAX_RASTER_STEPS;
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+            fits = fits && std::abs(int64_t(points[i + 1].X) - points[i].X) < MAX_RASTER_STEPS &&
+                   std::abs(int64_t(points[i + 1].Y) - points[i].Y) < MAX_RASTER_STEPS;
+        fits = fits && std::abs(int64_t(points.front().X) - points.back().X) < MAX_RASTER_STEPS &&
+               std::abs(int64_t(points.front().Y) - points.back().Y) < MAX_RASTER_STEPS;
         if (fits) {
             WalkPolyline(p, points, closed);
             return;
@@ -335,9 +374,9 @@ void QtCanvas::StrokePolyline(QPainter& p, const QPolygon& points, bool closed) 
         // An open polyline takes no brush: the painter's stays as it is.
         if (closed) {
             p.setBrush(Qt::NoBrush);
-            p.drawPolygon(points);
+            p.drawPolygon(QtPoints(points), QtCount(points));
         } else {
-            p.drawPolyline(points);
+            p.drawPolyline(QtPoints(points), QtCount(points));
         }
     };
     if (Styled(pen.Style()) && BkMode() == OPAQUE)
@@ -356,7 +395,7 @@ bool QtCanvas::WalksLines() const
     return ExactPixels() || Styled(pen.Style());
 }
 
-void QtCanvas::WalkPolyline(QPainter& p, const QPolygon& points, bool closed) const
+void QtCanvas::WalkPolyline(QPainter& p, std::span<const TPoint> points, bool closed) const
 {
     const CanvasPen& pen = *Pen();
     QRect limit = ImageRect();
@@ -374,9 +413,9 @@ void QtCanvas::WalkPolyline(QPainter& p, const QPolygon& points, bool closed) co
     for (int i = 0; i < count; ++i) {
         if (i + 1 == count && !closed)
             break;
-        QPoint a = points[i];
-        QPoint b = points[(i + 1) % count];
-        expected += std::min<int64_t>(cap, std::max(std::abs(int64_t(b.x()) - a.x()), std::abs(int64_t(b.y()) - a.y())));
+        const TPoint& a = points[size_t(i)];
+        const TPoint& b = points[size_t((i + 1) % count)];
+        expected += std::min<int64_t>(cap, std::max(std::abs(int64_t(b.X) - a.X), std::abs(int64_t(b.Y) - a.Y)));
     }
     expected = std::min<int64_t>(expected, int64_t(limit.width()) * limit.height());
     FOnPixels.clear();
@@ -386,9 +425,11 @@ void QtCanvas::WalkPolyline(QPainter& p, const QPolygon& points, bool closed) co
         FOffPixels.reserve(static_cast<qsizetype>(expected));
     int64_t phase = 0;
     for (int i = 0; i + 1 < count; ++i)
-        AppendLinePixels(FOnPixels, FOffPixels, points[i], points[i + 1], limit, pattern, phase);
+        AppendLinePixels(FOnPixels, FOffPixels, ToQPoint(points[size_t(i)]), ToQPoint(points[size_t(i + 1)]), limit,
+                         pattern, phase);
     if (closed)
-        AppendLinePixels(FOnPixels, FOffPixels, points.last(), points.first(), limit, pattern, phase);
+        AppendLinePixels(FOnPixels, FOffPixels, ToQPoint(points.back()), ToQPoint(points.front()), limit, pattern,
+                         phase);
     if (!FOffPixels.isEmpty() && BkMode() == OPAQUE) {
         p.setPen(QPen(DrawColor(BkColor()), 0));
         p.drawPoints(FOffPixels);
@@ -411,22 +452,13 @@ void QtCanvas::StrokePath(QPainter& p, const QPainterPath& path) const
     p.drawPath(path);
 }
 
-const QPolygon& QtCanvas::ToPolygon(std::span<const TPoint> points)
-{
-    FPoints.resize(static_cast<qsizetype>(points.size()));
-    QPoint* target = FPoints.data();
-    for (const TPoint& p : points)
-        *target++ = QPoint(p.X, p.Y);
-    return FPoints;
-}
-
 void QtCanvas::LineTo(int x, int y)
 {
     TPoint from = CurrentPosition();
     SetCurrentPosition({x, y});
-    QPolygon points{QPoint(from.X, from.Y), QPoint(x, y)};
+    const TPoint points[2] = {from, TPoint{x, y}};
     int reach = PenReach();
-    Render(points.boundingRect().adjusted(-reach, -reach, reach, reach),
+    Render(BoundingRect(points).adjusted(-reach, -reach, reach, reach),
            [&](QPainter& p) { StrokePolyline(p, points, false); });
 }
 
@@ -434,15 +466,14 @@ void QtCanvas::Polyline(std::span<const TPoint> points)
 {
     if (points.size() < 2)
         return;
-    const QPolygon& polygon = ToPolygon(points);
     // The plain copy draws straight on the device: no bounds to work out.
     if (ROP2() == R2_COPYPEN) {
-        StrokePolyline(FPainter, polygon, false);
+        StrokePolyline(FPainter, points, false);
         return;
     }
     int reach = PenReach();
-    Render(polygon.boundingRect().adjusted(-reach, -reach, reach, reach),
-           [&](QPainter& p) { StrokePolyline(p, polygon, false); });
+    Render(BoundingRect(points).adjusted(-reach, -reach, reach, reach),
+           [&](QPainter& p) { StrokePolyline(p, points, false); });
 }
 
 bool QtCanvas::PlainSolidPen() const
@@ -499,7 +530,6 @@ bool QtCanvas::DashedPolyline(std::span<const TPoint> points, double dash, doubl
         length += std::fabs(double(points[i].X) - points[i - 1].X) + std::fabs(double(points[i].Y) - points[i - 1].Y);
     if (length / period > MAX_DASHES_PER_LINE)
         return false;
-    const QPolygon& polygon = ToPolygon(points);
     // Qt counts the pattern and its offset in pen widths.
     double width = pen.Width();
     QPen q = MakePen(false);
@@ -507,11 +537,11 @@ bool QtCanvas::DashedPolyline(std::span<const TPoint> points, double dash, doubl
     double start = std::fmod(phase, period);
     q.setDashOffset((start < 0 ? start + period : start) / width);
     FPainter.setPen(q);
-    FPainter.drawPolyline(polygon);
+    FPainter.drawPolyline(QtPoints(points), QtCount(points));
     return true;
 }
 
-void QtCanvas::FillAndStrokePolygon(QPainter& p, const QPolygon& polygon) const
+void QtCanvas::FillAndStrokePolygon(QPainter& p, std::span<const TPoint> polygon) const
 {
     Qt::FillRule rule = PolyFillMode() == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     const QBrush& brush = MakeBrush();
@@ -523,13 +553,13 @@ void QtCanvas::FillAndStrokePolygon(QPainter& p, const QPolygon& polygon) const
     if (together) {
         p.setPen(MakePen(false));
         p.setBrush(brush);
-        p.drawPolygon(polygon, rule);
+        p.drawPolygon(QtPoints(polygon), QtCount(polygon), rule);
         return;
     }
     if (brush.style() != Qt::NoBrush) {
         p.setPen(Qt::NoPen);
         p.setBrush(brush);
-        p.drawPolygon(polygon, rule);
+        p.drawPolygon(QtPoints(polygon), QtCount(polygon), rule);
     }
     StrokePolyline(p, polygon, true);
 }
@@ -538,14 +568,13 @@ void QtCanvas::Polygon(std::span<const TPoint> points)
 {
     if (points.size() < 2)
         return;
-    const QPolygon& polygon = ToPolygon(points);
     if (ROP2() == R2_COPYPEN) {
-        FillAndStrokePolygon(FPainter, polygon);
+        FillAndStrokePolygon(FPainter, points);
         return;
     }
     int reach = PenReach();
-    Render(polygon.boundingRect().adjusted(-reach, -reach, reach, reach),
-           [&](QPainter& p) { FillAndStrokePolygon(p, polygon); });
+    Render(BoundingRect(points).adjusted(-reach, -reach, reach, reach),
+           [&](QPainter& p) { FillAndStrokePolygon(p, points); });
 }
 
 bool QtCanvas::FilledOutline(std::span<const TPoint> points)
@@ -554,7 +583,7 @@ bool QtCanvas::FilledOutline(std::span<const TPoint> points)
     if (FImage == nullptr || points.size() < 3 || ROP2() != R2_COPYPEN || pen.Style() != PS_SOLID ||
         pen.Geometric() || WalksLines())
         return false;
-    FillAndStrokePolygon(FPainter, ToPolygon(points));
+    FillAndStrokePolygon(FPainter, points);
     return true;
 }
 
@@ -645,8 +674,7 @@ void QtCanvas::DrawShape(Shape shape, int left, int top, int right, int bottom, 
             }
         }
         if (shape == Shape::Rectangle && !pen.Geometric()) {
-            QPolygon frame{QPoint(left, top), QPoint(right - 1, top), QPoint(right - 1, bottom - 1),
-                           QPoint(left, bottom - 1)};
+            const TPoint frame[4] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
             StrokePolyline(p, frame, true);
         } else {
             StrokePath(p, path);

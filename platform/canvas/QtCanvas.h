@@ -122,12 +122,10 @@ private:
     bool PlainSolidPen() const;
     // Whether 1-pixel lines of the selected pen are walked pixel by pixel.
     bool WalksLines() const;
-    void StrokePolyline(QPainter& p, const QPolygon& points, bool closed) const;
-    void WalkPolyline(QPainter& p, const QPolygon& points, bool closed) const;
+    void StrokePolyline(QPainter& p, std::span<const TPoint> points, bool closed) const;
+    void WalkPolyline(QPainter& p, std::span<const TPoint> points, bool closed) const;
     void StrokePath(QPainter& p, const QPainterPath& path) const;
-    void FillAndStrokePolygon(QPainter& p, const QPolygon& polygon) const;
-    // The points of a call as a QPolygon, in a buffer kept between calls.
-    const QPolygon& ToPolygon(std::span<const TPoint> points);
+    void FillAndStrokePolygon(QPainter& p, std::span<const TPoint> polygon) const;
     int PenReach() const;
     const QFont& CurrentQFont();
     void ApplyClip();
@@ -143,7 +141,6 @@ private:
     FontHandle FQtFontFor;
     QFont FQtFont;
 
-    QPolygon FPoints;
     QList<QLine> FLines; // PolyPolyline's batch, kept between calls
     // The pixel walk's buffers, reused from line to line.
     mutable QPolygon FOnPixels;

@@ -252,3 +252,106 @@ TEST_F(DrawView, LayerStateFollowsThePassAndTheActiveFlag)
     EXPECT_TRUE(Context.PassDB);
     EXPECT_TRUE(Context.LayerActive);
 }
+
+namespace {
+
+// The store's words of an object's points: Y, X per point.
+std::vector<int32_t> StoredWords(const std::vector<PointSpec>& points)
+{
+    std::vector<int32_t> words;
+    for (const PointSpec& p : points) {
+        words.push_back(int32_t(p.Y));
+        words.push_back(int32_t(p.X));
+    }
+    return words;
+}
+
+// Every call with its points, arguments, text and pen colour.
+std::vector<std::string> CallTrace(const RecordingCanvas& dc)
+{
+    std::vector<std::string> trace;
+    for (const CanvasCall& call : dc.Calls()) {
+        std::string s = call.Name;
+        for (int64_t a : call.Args)
+            s += " " + std::to_string(a);
+        for (const TPoint& p : call.Points)
+            s += " (" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")";
+        s += " " + call.Text;
+        if (call.Pen)
+            s += " pen " + std::to_string(call.Pen->Color());
+        trace.push_back(s);
+    }
+    return trace;
+}
+
+} // namespace
+
+// Objects drawn from the store's words draw exactly as the same objects
+// loaded: wholly inside (close vertices dropped), across the view's edge
+// (clipped from the points loaded then), with markers, selection and the
+// object number; the work object holds another object's points before.
+TEST_F(DrawView, StoredWordsDrawAsTheLoadedObject)
+{
+    struct Case {
+        const char* Name;
+        bool Contour;
+        std::vector<PointSpec> Points;
+    };
+    const Case cases[] = {
+        {"inside contour", true, {{200, 200}, {200, 800}, {204, 803}, {800, 800}, {800, 200}}},
+        {"border contour", true, {{500, 200}, {500, 800}, {-500, 800}, {-500, 200}}},
+        {"two-point contour", true, {{200, 200}, {800, 800}}},
+        {"inside line", false, {{500, 500}, {505, 505}, {507, 500}, {500, 600}, {500, 610}, {500, 630}}},
+        {"line across the view", false, {{-100, 100}, {-200, 500}, {1100, 500}, {1200, 900}}},
+        {"one-point line", false, {{300, 300}}},
+    };
+    TFSSymContur area;
+    Context.AreaStyle = &area;
+    Context.Selected = true;
+    Context.DrawFlags |= DRAW_VERTEX_MARKERS;
+    Context.LayerActive = true;
+    Context.ObjectNumbers = true;
+    ASSERT_TRUE(Context.QuickView());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAMObject loaded = Object(c.Points, 17);
+        Dc.Clear();
+        if (c.Contour)
+            Drawer.DrawContourObject(loaded);
+        else
+            Drawer.DrawLineObject(loaded);
+        std::vector<std::string> expected = CallTrace(Dc);
+
+        TAMObject stale = Object({{900, 900}, {950, 950}, {990, 900}}, 17);
+        std::vector<int32_t> words = StoredWords(c.Points);
+        Dc.Clear();
+        if (c.Contour)
+            Drawer.DrawContourObject(stale, words);
+        else
+            Drawer.DrawLineObject(stale, words);
+        EXPECT_EQ(CallTrace(Dc), expected);
+    }
+}
+
+// A view whose pixels reach beyond the quick range of the rounding takes
+// the checked rounding for objects wholly inside too, with the same close
+// vertex drop.
+TEST_F(DrawView, HugeViewConvertsWithTheCheckedRounding)
+{
+    TMapDrawParams params;
+    params.DC = &Dc;
+    params.Frame = TRectDouble{10, 0, 10, 0};
+    params.x2 = 1'000'000'000;
+    params.y2 = 1'000'000'000;
+    ASSERT_TRUE(Context.SetView(params));
+    EXPECT_FALSE(Context.QuickView());
+    Context.Selected = true;
+    Drawer.DrawLineObject(Object({{500, 500}, {500, 501}, {500, 501}, {501, 501}}));
+    EXPECT_EQ(SelectionPaths(), std::vector<std::string>{"(500000000,500000000)(501000000,500000000)"
+                                                         "(501000000,499000000)"});
+    Dc.Clear();
+    TAMObject stale = Object({{900, 900}, {950, 950}});
+    Drawer.DrawLineObject(stale, StoredWords({{500, 500}, {500, 501}, {500, 501}, {501, 501}}));
+    EXPECT_EQ(SelectionPaths(), std::vector<std::string>{"(500000000,500000000)(501000000,500000000)"
+                                                         "(501000000,499000000)"});
+}

@@ -566,6 +566,42 @@ TEST_P(TTalvLayerDamage, DamagedBlockRaisesAndTheGoodBlockStaysReadable)
         EXPECT_EQ(e.Offset(), BLOCK_SIZE + c.Offset);
     }
     EXPECT_EQ(store.ReadObject(0, 0)->GetCode(), 1);
+    if (c.Kind != STORE_OUTLINE)
+        return;
+    // The draw's read of the point words in place checks what the object
+    // read checks.
+    store.SetDataOpen(true);
+    try {
+        store.SelectBlock(1);
+        TAMObject o;
+        store.ReadOutlineHeader(o);
+        store.ReadPointWords(o);
+        FAIL() << "the damaged points were read in place";
+    } catch (const EReadLayer& e) {
+        EXPECT_EQ(e.Code(), c.Code) << e.Message();
+        EXPECT_EQ(e.Offset(), BLOCK_SIZE + c.Offset);
+    }
+}
+
+TEST(TTalvLayer, PointWordsAreReadInPlaceAndTheCursorStepsOverTheRecord)
+{
+    TempDir dir;
+    TTalvLayer store;
+    store.CreateFiles(dir.File("p.map"), STORE_OUTLINE);
+    TAMObject a = MakeOutline({{0, 0}, {10, 20}, {30, 5}}, 1);
+    TAMObject b = MakeOutline({{1, 1}, {2, 2}}, 2);
+    ASSERT_TRUE(store.AddObject(a, false));
+    ASSERT_TRUE(store.AddObject(b, false));
+    store.SetDataOpen(true);
+    store.SelectBlock(0);
+    TAMObject first;
+    store.ReadOutlineHeader(first);
+    std::span<const int32_t> words = store.ReadPointWords(first);
+    EXPECT_EQ(std::vector<int32_t>(words.begin(), words.end()), (std::vector<int32_t>{0, 0, 20, 10, 5, 30}));
+    EXPECT_EQ(first.Count(), 0);
+    TAMObject second;
+    store.ReadOutlineHeader(second);
+    EXPECT_EQ(second.GetCode(), 2);
 }
 
 TEST(TTalvLayer, AddingIntoADamagedBlockIsRefusedAndChangesNothing)
