@@ -224,6 +224,7 @@ void StoreLayerDraw::TakeThematicState()
         if (!child || !child->GetVisible())
             continue;
         FThematic = true;
+        FThematicChildren.push_back(child);
         if (child->GetShowUnlinked())
             FShowUnlinked = true;
     }
@@ -290,11 +291,9 @@ bool StoreLayerDraw::ThematicLookup(int32_t objectCode, int32_t& styleCode, uint
         const ThematicStyleAnswer& answer = ThematicObjectStyle();
         if (!answer)
             return false;
-        for (int i = 0; i < FLayer.Count(); ++i) {
-            auto* child = dynamic_cast<TDBOformLayer*>(FLayer.Child(i));
-            if (child && child->GetVisible() && answer(*child, styleCode, color))
+        for (TDBOformLayer* child : FThematicChildren)
+            if (answer(*child, styleCode, color))
                 accepted = true;
-        }
         return accepted;
     };
     if (FSetDrawing) {

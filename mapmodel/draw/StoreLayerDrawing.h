@@ -236,6 +236,9 @@ private:
 
     bool FThematic = false;
     bool FShowUnlinked = false;
+    // The visible thematic data layers, asked in order for every linked
+    // object; the tree does not change while a layer draws.
+    std::vector<TDBOformLayer*> FThematicChildren;
     bool FDBLabels = false;
     LinkedTableSet* FSet = nullptr;
     LinkedTableDrawing* FSetDrawing = nullptr;
