@@ -4,7 +4,7 @@
 
 #include "app/mainwindow/AutoRedrawOff.h"
 #include "app/mainwindow/TMapWindow.h"
-#include "app/mainwindow/WaitCursor.h"
+#include "foundation/ui/WaitCursor.h"
 #include "app/printing/CopyMap.h"
 #include "app/printing/PrintToBitmaps.h"
 #include "app/printing/TMapCopyParam.h"

@@ -10,7 +10,7 @@
 #include "app/mainwindow/TEditPanel.h"
 #include "app/mainwindow/TMapWindow.h"
 #include "app/mainwindow/ViewHistoryList.h"
-#include "app/mainwindow/WaitCursor.h"
+#include "foundation/ui/WaitCursor.h"
 #include "app/shell/ProgramGlobals.h"
 #include "app/shell/TVorlanCfg.h"
 #include "app/users/MUser.h"
@@ -621,7 +621,9 @@ void TMapWindow::OpenLayerManager(TMap* map)
         frame.LeftY = visible.LeftY;
         TManLayers manager(this);
         manager.SetMap(map, frame, GetScaleDenominator());
-        manager.SetServices(LayerManagerServicesOfProgram());
+        LayerManagerServices services = LayerManagerServicesOfProgram();
+        services.MapRenamed = [this] { UpdateCaption(); };
+        manager.SetServices(std::move(services));
         manager.exec();
     }
     if (map == FMap.get())

@@ -13,6 +13,7 @@
 #include "mapmodel/ui/TDMMapView.h"
 #include "platform/core/Exception.h"
 #include "platform/core/UiHooks.h"
+#include "tools/layerdialogs/ItemParamDialogs.h"
 #include "tools/objecttools/LineContourGeometry.h"
 #include "tools/objecttools/TCntPoly.h"
 #include "tools/objecttools/TFormBalance.h"
@@ -134,6 +135,7 @@ void TMapWindow::InstallLayerToolCalls()
         dialog.SetMap(map);
         return dialog.exec() == QDialog::Accepted;
     });
+    RegisterItemParamDialogs();
 }
 
 void TMapWindow::DeleteSelected()

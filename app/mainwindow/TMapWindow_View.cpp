@@ -10,7 +10,7 @@
 #include "app/mainwindow/TMapWindow.h"
 #include "app/mainwindow/ViewArithmetic.h"
 #include "app/mainwindow/ViewHistoryList.h"
-#include "app/mainwindow/WaitCursor.h"
+#include "foundation/ui/WaitCursor.h"
 #include "app/shell/ProgramGlobals.h"
 #include "app/shell/TVorlanCfg.h"
 #include "app/users/MUser.h"

@@ -24,7 +24,8 @@ QPixmap MapItemImage(int index)
     QPen ink(QColor(40, 40, 40), 1);
     p.setPen(ink);
     switch (index) {
-    case 0: // map element; grid
+    case 0: // map element
+    case 10: // coordinate grid
         for (int i = 2; i <= 14; i += 4) {
             p.drawLine(i, 1, i, 14);
             p.drawLine(1, i, 14, i);
@@ -87,6 +88,13 @@ QPixmap MapItemImage(int index)
         p.drawRect(2, 2, 11, 11);
         p.drawLine(4, 6, 11, 6);
         p.drawLine(4, 9, 9, 9);
+        break;
+    case 11: // callout notes: a label with its leader line
+        p.fillRect(5, 1, 10, 7, Qt::white);
+        p.drawRect(5, 1, 9, 6);
+        p.drawLine(7, 4, 12, 4);
+        p.drawLine(5, 7, 1, 14);
+        p.drawPoint(1, 15);
         break;
     case 12: // thematic data layer
         p.drawRect(1, 2, 13, 11);

@@ -93,3 +93,13 @@ bool RemoveMapElement(TMapItem& element)
     taken.reset();
     return true;
 }
+
+bool ElementWhollyOpen(const TMapObj& element)
+{
+    if (!element.AccessOpen())
+        return false;
+    for (int i = 0; i < element.Count(); ++i)
+        if (const TMapObj* child = element.Child(i); child && !ElementWhollyOpen(*child))
+            return false;
+    return true;
+}

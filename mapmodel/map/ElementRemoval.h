@@ -8,6 +8,7 @@
 #include <functional>
 
 class TMapItem;
+class TMapObj;
 
 // What the program itself keeps pointing into the map (the main window's
 // object slots and last layers, its tool windows) is dropped by this hook,
@@ -26,3 +27,7 @@ ElementCleanupHook SetElementCleanupHook(ElementCleanupHook hook);
 // installed clean-up hook runs. False (nothing done) when the element
 // stands in no list.
 bool RemoveMapElement(TMapItem& element);
+
+// The element and everything inside it are open to the current user: a
+// delete must not take with it what the user may not see.
+bool ElementWhollyOpen(const TMapObj& element);

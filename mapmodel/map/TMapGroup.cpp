@@ -2,6 +2,7 @@
 
 #include "foundation/persistence/ERecListLoad.h"
 #include "mapmodel/map/EMap.h"
+#include "mapmodel/map/ElementMoves.h"
 #include "mapmodel/map/MapItemFactory.h"
 #include "mapmodel/map/MapTree.h"
 #include "mapmodel/map/TMap.h"
@@ -12,14 +13,13 @@
 
 namespace {
 
-constexpr int MAX_GROUP_DEPTH = 64;
 int groupDepth = 0;
 
 class GroupDepthGuard {
 public:
     explicit GroupDepthGuard(Stream& stream)
     {
-        if (groupDepth >= MAX_GROUP_DEPTH)
+        if (groupDepth >= MAX_GROUP_NESTING)
             ThrowDamagedMap(stream, "слишком глубокая вложенность групп");
         ++groupDepth;
     }

@@ -10,6 +10,7 @@
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TMapItem.h"
 #include "platform/core/EAbstractError.h"
+#include "platform/core/Exception.h"
 #include "platform/core/TextUtils.h"
 #include "platform/files/FileStream.h"
 #include "platform/files/FileSystem.h"
@@ -122,6 +123,16 @@ void TMapObj::ExchangeChildren(int a, int b)
     (void)Items(a); // range checks
     (void)Items(b);
     std::swap(FItems[size_t(a)], FItems[size_t(b)]);
+    FModified = true;
+}
+
+void TMapObj::Insert(int index, std::unique_ptr<TObject> item)
+{
+    if (index < 0 || index > Count())
+        throw EStringListError("Индекс списка вне диапазона (" + std::to_string(index) + ")");
+    if (auto* element = dynamic_cast<TMapObj*>(item.get()))
+        element->FParent = this;
+    FItems.insert(FItems.begin() + index, std::move(item));
     FModified = true;
 }
 

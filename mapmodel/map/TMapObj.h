@@ -173,6 +173,10 @@ public:
     // and marks the list modified: the order of the list is the drawing
     // order and is saved with the map.
     void ExchangeChildren(int a, int b);
+    // Puts the item at the index (0..Count; Count appends; out of range
+    // raises EStringListError), makes the element the child's Parent like
+    // Add and marks the list modified.
+    void Insert(int index, std::unique_ptr<TObject> item);
 
     // --- Non-virtual operations of the tree ---
     bool GetPathFromParent() const { return (FElementFlags & EF_PATH_FROM_PARENT) != 0; }

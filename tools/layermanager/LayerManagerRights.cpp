@@ -24,6 +24,7 @@ bool LayerCommandAllowed(LayerCommand command, int userLevel)
     case LayerCommand::EditStyle:
     case LayerCommand::DatabaseLink:
     case LayerCommand::PrintStructure:
+    case LayerCommand::EditParameters:
         return userLevel >= EDIT_LEVEL;
     }
     return false;

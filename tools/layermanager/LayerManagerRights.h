@@ -19,6 +19,9 @@ enum class LayerCommand {
     EditStyle,
     DatabaseLink,
     PrintStructure,
+    // The parameter dialogs edit names, files and styles, the map's its
+    // access and password.
+    EditParameters,
 };
 
 // The level of a session without a user.

@@ -110,14 +110,14 @@ const FileChoice* FileChoiceOf(uint8_t itemType)
     return nullptr;
 }
 
-void MarkModified(TMapObj& element)
+} // namespace
+
+void MarkElementModified(TMapObj& element)
 {
     element.SetModified(true);
     if (auto* map = dynamic_cast<TMap*>(&element))
         map->SetPropertiesModified(true);
 }
-
-} // namespace
 
 LayerManagerSettings& ManagerSettings()
 {
@@ -135,8 +135,10 @@ TManLayers::TManLayers(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     tree->setIconSize(
         QSize(dmImages().ilMapState.Width() + dmImages().ilMapItem.Width(), dmImages().ilMapItem.Height()));
     tree->setItemDelegate(new NodeDelegate(*this, *tree));
-    // Moves go through the window's own drop rules, never the tree's.
-    tree->setDragDropMode(QAbstractItemView::NoDragDrop);
+    // The tree starts drags itself; every drag event over it goes through
+    // the window's own drop rules (eventFilter), never the tree's moves.
+    tree->setDragEnabled(true);
+    tree->setDragDropMode(QAbstractItemView::DragDrop);
     for (const char* item : SCALE_ITEMS) {
         ui->cbMinScaleLr->addItem(QString::fromLatin1(item));
         ui->cbMaxScaleLr->addItem(QString::fromLatin1(item));
@@ -244,7 +246,7 @@ void TManLayers::BuildMenu()
     service->addSeparator();
     service->addAction(acChangeDirs);
     service->addAction(acResetLayerID);
-    service->addSeparator();
+    service->addSeparator()->setObjectName("miConvertSeparator");
     add(service, "miLinesToContur", "преобразовать в слой контуров", [] {});
     add(service, "miConturToLines", "преобразовать в слой линий", [] {});
     QMenu* data = submenu(pMenuLayers, "miData", "данные");
@@ -314,6 +316,7 @@ void TManLayers::ConnectControls()
         miInclude->setChecked(ManagerSettings().IncludeSubLayers);
         miMouseMove->setChecked(ManagerSettings().MoveLayersWithMouse);
         acStatistic->setChecked(ManagerSettings().ShowObjectCounts);
+        UpdateActionState();
         pMenuLayers->popup(tree->viewport()->mapToGlobal(position));
     });
 
@@ -497,7 +500,7 @@ bool TManLayers::CheckRight(LayerCommand command)
 
 int TManLayers::ExecModal(QDialog& dialog)
 {
-    const int result = dialog.exec();
+    const int result = FServices.ShowDialog ? FServices.ShowDialog(dialog) : dialog.exec();
     FormActivate();
     return result;
 }
@@ -522,6 +525,7 @@ void TManLayers::FillTree()
     FRootNode = nullptr;
     FCurrentElement = nullptr;
     FCurrentNode = nullptr;
+    FDragNode = nullptr;
     // Clearing reported selections of its own.
     FMap->SetCurrentItem(current);
     FFileExistence.Clear();
@@ -586,6 +590,7 @@ void TManLayers::tvLayersChange(QTreeWidgetItem* node)
         FMap->SetCurrentItem(FCurrentElement);
     ShowItemProperties();
     UpdateFlagMenu();
+    UpdateActionState();
 }
 
 void TManLayers::UpdateFlagMenu()
@@ -657,7 +662,7 @@ void TManLayers::edNameLrChange()
         return;
     }
     FCurrentElement->SetName(ui->edNameLr->text().left(NAME_CAPACITY).toStdString());
-    MarkModified(*FCurrentElement);
+    MarkElementModified(*FCurrentElement);
     RefreshNode(FSelectedNode);
 }
 
@@ -673,7 +678,7 @@ void TManLayers::edCodLrChange()
     try {
         const int code = StrToInt(ui->edCodLr->text().toStdString());
         FCurrentElement->SetItemCode(code);
-        MarkModified(*FCurrentElement);
+        MarkElementModified(*FCurrentElement);
     } catch (const EConvertError& e) {
         ShowError(e.Message());
         ShowItemProperties();
@@ -695,7 +700,7 @@ void TManLayers::StoreScaleLimit(bool lower)
             FCurrentElement->SetMinScale(*limit);
         else
             FCurrentElement->SetMaxScale(*limit);
-        MarkModified(*FCurrentElement);
+        MarkElementModified(*FCurrentElement);
     } catch (const EConvertError& e) {
         ShowError(e.Message());
         ShowItemProperties();
@@ -722,7 +727,7 @@ void TManLayers::mePrimChange()
     if (!text.isEmpty())
         for (const QString& line : text.split(QLatin1Char('\n')))
             lines.Add(line.toStdString());
-    MarkModified(*FCurrentElement);
+    MarkElementModified(*FCurrentElement);
 }
 
 void TManLayers::rgAccessRangClick(int index)
@@ -734,7 +739,7 @@ void TManLayers::rgAccessRangClick(int index)
         return;
     }
     FCurrentElement->SetAccessLevel(IndexToAccessLevel(index));
-    MarkModified(*FCurrentElement);
+    MarkElementModified(*FCurrentElement);
 }
 
 void TManLayers::cbPathFromParentClick()
@@ -758,6 +763,38 @@ void TManLayers::cbPathFromParentClick()
     ui->lbFileLayer->setText(QString::fromStdString(FCurrentElement->GetFileName()));
 }
 
+bool TManLayers::SetUpFileChoice(QFileDialog& dialog, TMapItem& item)
+{
+    const uint8_t itemType = item.ItemType();
+    const FileChoice* choice = FileChoiceOf(itemType);
+    if (!choice)
+        return false;
+    QString title = QString::fromUtf8(choice->Title);
+    if (choice->NamedTitle)
+        title = (title + QString::fromStdString(item.Name())).left(choice->TitleCapacity);
+    const QString suffix = QString::fromUtf8(choice->Suffix);
+    dialog.setWindowTitle(title);
+    dialog.setObjectName(choice->Dialog);
+    dialog.setNameFilter(QString::fromUtf8(choice->Filter));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!suffix.isEmpty())
+        dialog.setDefaultSuffix(suffix);
+    const std::string& lastFolder = ManagerSettings().LastLayerFolder;
+    if (!lastFolder.empty())
+        dialog.setDirectory(QString::fromStdString(lastFolder));
+    const bool vector = !suffix.isEmpty();
+    const std::string local = item.LocalFileName();
+    if (!local.empty() && FileExists(local))
+        dialog.selectFile(QString::fromStdString(local));
+    else if ((vector || itemType == IT_RASTER) && !item.GetFileName().empty())
+        dialog.selectFile(QString::fromStdString(FileNamePart(item.GetFileName())));
+    else if (vector)
+        dialog.selectFile(QString::fromStdString(MakeValidFileName(item.Name())));
+    return true;
+}
+
 void TManLayers::btSetFileLayerClick()
 {
     if (!FSelectedNode || !FCurrentElement)
@@ -772,32 +809,10 @@ void TManLayers::btSetFileLayerClick()
         ui->lbFileLayer->setText(QString::fromStdString(item->GetFileName()));
         return;
     }
-    const FileChoice* choice = FileChoiceOf(itemType);
-    if (!choice)
+    QFileDialog dialog(this);
+    if (!SetUpFileChoice(dialog, *item))
         return;
-    QString title = QString::fromUtf8(choice->Title);
-    if (choice->NamedTitle)
-        title = (title + QString::fromStdString(item->Name())).left(choice->TitleCapacity);
-    const QString suffix = QString::fromUtf8(choice->Suffix);
-    QFileDialog dialog(this, title);
-    dialog.setObjectName(choice->Dialog);
-    dialog.setNameFilter(QString::fromUtf8(choice->Filter));
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (!suffix.isEmpty())
-        dialog.setDefaultSuffix(suffix);
-    const std::string& lastFolder = ManagerSettings().LastLayerFolder;
-    if (!lastFolder.empty())
-        dialog.setDirectory(QString::fromStdString(lastFolder));
-    const bool vector = !suffix.isEmpty();
-    const std::string local = item->LocalFileName();
-    if (!local.empty() && FileExists(local))
-        dialog.selectFile(QString::fromStdString(local));
-    else if ((vector || itemType == IT_RASTER) && !item->GetFileName().empty())
-        dialog.selectFile(QString::fromStdString(FileNamePart(item->GetFileName())));
-    else if (vector)
-        dialog.selectFile(QString::fromStdString(MakeValidFileName(item->Name())));
+    const bool vector = !dialog.defaultSuffix().isEmpty();
     TMapObj* chosenFor = FCurrentElement;
     if (!ExecFileDialog(dialog) || dialog.selectedFiles().isEmpty())
         return;
@@ -809,7 +824,7 @@ void TManLayers::btSetFileLayerClick()
         if (itemType == IT_RASTER) {
             item->SetFileName(ToStoredPath(chosen));
             item->Open();
-            MarkModified(*item);
+            MarkElementModified(*item);
         } else {
             if (vector)
                 ManagerSettings().LastLayerFolder = FolderPart(chosen);
@@ -910,6 +925,8 @@ bool TManLayers::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress)
         if (FormKey(static_cast<QKeyEvent&>(*event), watched == ui->tvLayers))
             return true;
+    if (watched == ui->tvLayers->viewport() && TreeDragEvent(*event))
+        return true;
     if (watched == ui->lbFileLayer && event->type() == QEvent::MouseButtonRelease) {
         btSetFileLayerClick();
         return true;

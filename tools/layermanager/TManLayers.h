@@ -29,7 +29,12 @@ class QTreeWidgetItem;
 class TfmAddLayers;
 class TMap;
 class TMapNoteParam;
+class TMapItem;
 class TMapObj;
+
+// Marks the element modified; the map also as to its properties, so that it
+// reports itself modified.
+void MarkElementModified(TMapObj& element);
 
 // What the manager takes from the program, which the tools cannot see. The
 // opener fills it; tests replace it.
@@ -45,6 +50,12 @@ struct LayerManagerServices {
     // Shows one of the window's file dialogs modally; true on OK. Empty: the
     // dialog's own exec.
     std::function<bool(QFileDialog&)> ShowFileDialog;
+    // Shows one of the window's other dialogs modally; the dialog's result.
+    // Empty: the dialog's own exec.
+    std::function<int(QDialog&)> ShowDialog;
+    // The map's name may have changed (the main window's caption shows it);
+    // may be empty.
+    std::function<void()> MapRenamed;
 };
 
 // Options of the manager that live for the run of the program, shared by
@@ -135,6 +146,8 @@ public:
     void btViewClick();
     void btActivClick();
     void btSetParamLrClick();
+    // The parameter dialog of the current element.
+    void EditItemParams();
     void miAllVisibleClick();
     void miAllNoVisibleClick();
     void miAllActiveClick();
@@ -142,6 +155,18 @@ public:
     void miIncludeClick();
     void miMouseMoveClick();
     void acResetLayerIDExecute();
+    // Drag and drop on the tree: the start remembers the selected node as
+    // the drag node; a target passes while moving layers with the mouse is
+    // on and the drop rules let the dragged element stand before it; the
+    // end places the dragged element before the target.
+    void tvLayersStartDrag();
+    bool tvLayersDragOver(QTreeWidgetItem* target);
+    void tvLayersEndDrag(QTreeWidgetItem* target);
+    QTreeWidgetItem* DragNode() const { return FDragNode; }
+    // Ancestor nodes below the root take the visible (active) bit into
+    // their state image.
+    void PropagateVisibleUp(QTreeWidgetItem* node);
+    void PropagateActiveUp(QTreeWidgetItem* node);
 
     // The form's controls, owned through Qt parenting.
     std::unique_ptr<Ui::TManLayers> ui;
@@ -186,11 +211,44 @@ private:
     void ShowFileFacts();
     void FillStyleSources();
     void UpdateFlagMenu();
+    // The actions and menu items that suit only some kinds of element.
+    void UpdateActionState();
     // Handles a key the form previews; true when it was used.
     bool FormKey(QKeyEvent& event, bool treeHasFocus);
     void CheckBoxClicked(QTreeWidgetItem* node);
     void ExpandBelow(QTreeWidgetItem* node, bool expand);
     void StoreScaleLimit(bool lower);
+    // Drag events of the tree's viewport; true when handled.
+    bool TreeDragEvent(QEvent& event);
+    // Creation (TManLayers_Tree.cpp).
+    void CreateGroupInMap();
+    void CreateInGroup(TMapObj& group);
+    void CreateThematicLayer(TMapItem& layer);
+    void CreatePictureLayer(TMapObj& group);
+    // Shows the element's parameter dialog for a new element; true on OK.
+    bool EditNewElement(TMapItem& element);
+    // Adds the accepted new element to the owner's list and refills the
+    // tree; the element's node is returned.
+    QTreeWidgetItem* AddNewElement(TMapObj& owner, std::unique_ptr<TMapItem> element);
+    void RunFollowUps(TMapItem& element, int kind);
+    // The style choice a new vector layer gets after its file choice.
+    void ChooseNewLayerStyle(TMapItem& layer);
+    void CreateNewNotes(TMapItem& layer, bool noCard, bool repeatedCard);
+    // Sets the dialog up for the element's file choice: title, filter,
+    // folder, proposed name. False when the element's kind has no file
+    // choice.
+    bool SetUpFileChoice(QFileDialog& dialog, TMapItem& item);
+    void SetAllFlags(bool visibility, bool on);
+    // The visible (or active) flag of the current element inverted.
+    void ToggleFlag(bool visibility);
+    // The current element when a move may start from it (not the map; the
+    // reorder right); none otherwise.
+    TMapItem* SelectedMovable();
+    // One place earlier or later among the siblings the user sees.
+    void MoveBesideSibling(bool earlier);
+    // Moves done through the tree: the element's owner lists are marked
+    // modified and the tree refilled with the element current.
+    void FinishMove(TMapItem& element, TMapObj* oldOwner);
 
     TMap* FMap = nullptr;
     TRectDouble FViewFrame;
@@ -211,4 +269,7 @@ private:
     FileExistenceCache FFileExistence;
     // Node whose element the map's current element was at the fill.
     QTreeWidgetItem* FCurrentNode = nullptr;
+    // The message options of the last accepted new callout-note layer.
+    bool FNewNotesNoCard = false;
+    bool FNewNotesRepeated = false;
 };

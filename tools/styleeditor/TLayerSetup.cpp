@@ -41,18 +41,6 @@ bool IsGroupType(uint8_t itemType)
     return itemType == IT_GROUP0 || itemType == IT_GROUP;
 }
 
-// The element and everything inside it are open to the current user: a
-// delete must not take with it what the user may not see.
-bool WhollyOpen(const TMapObj& element)
-{
-    if (!element.AccessOpen())
-        return false;
-    for (int i = 0; i < element.Count(); ++i)
-        if (const TMapObj* child = element.Child(i); child && !WhollyOpen(*child))
-            return false;
-    return true;
-}
-
 // Keeps the chooser from rebuilding its tree on activation while a command
 // runs.
 class CommandScope {
@@ -463,7 +451,7 @@ void TLayerSetup::miDeleteLayerClick()
     auto* item = dynamic_cast<TMapItem*>(NodeElement(node));
     if (!item)
         return;
-    if (!WhollyOpen(*item)) {
+    if (!ElementWhollyOpen(*item)) {
         ShowWarning("Операция невыполнима!");
         return;
     }

@@ -24,7 +24,7 @@ TEST(LayerManagerRights, StructuralCommandsNeedLevelTwoOpenOnesDoNot)
         LayerCommand::Create,          LayerCommand::Delete,          LayerCommand::ChooseFile,
         LayerCommand::EditName,        LayerCommand::EditCode,        LayerCommand::EditAccessLevel,
         LayerCommand::ResetLayerCodes, LayerCommand::EditStyle,       LayerCommand::DatabaseLink,
-        LayerCommand::PrintStructure,
+        LayerCommand::PrintStructure,  LayerCommand::EditParameters,
     };
     const LayerCommand open[] = {LayerCommand::Reorder, LayerCommand::Visibility, LayerCommand::Activity};
     const struct {

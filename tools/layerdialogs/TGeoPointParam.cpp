@@ -1,0 +1,7 @@
+#include "tools/layerdialogs/TGeoPointParam.h"
+
+TGeoPointParam::TGeoPointParam(QWidget* parent) : TMapItemParam(parent)
+{
+    setObjectName("GeoPointParam");
+    setWindowTitle(QString::fromUtf8("Параметры слоя геодезических точек"));
+}

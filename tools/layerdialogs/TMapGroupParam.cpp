@@ -1,0 +1,7 @@
+#include "tools/layerdialogs/TMapGroupParam.h"
+
+TMapGroupParam::TMapGroupParam(QWidget* parent) : TMapItemParam(parent)
+{
+    setObjectName("MapGroupParam");
+    setWindowTitle(QString::fromUtf8("Параметры покрытия"));
+}

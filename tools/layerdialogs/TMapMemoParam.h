@@ -1,0 +1,10 @@
+#pragma once
+// The parameter dialog of a map-notes layer, caption "Свойства слоя
+// заметок". The base fields are all it edits.
+
+#include "tools/layerdialogs/TMapItemParam.h"
+
+class TMapMemoParam : public TMapItemParam {
+public:
+    explicit TMapMemoParam(QWidget* parent = nullptr);
+};

@@ -1,0 +1,6 @@
+#include "tools/layerdialogs/TMapTextParam.h"
+
+TMapTextParam::TMapTextParam(QWidget* parent) : TMapItemParam(parent)
+{
+    setObjectName("MapTextParam");
+}

@@ -1,0 +1,7 @@
+#include "tools/layerdialogs/TfmMapImageParam.h"
+
+TfmMapImageParam::TfmMapImageParam(QWidget* parent) : TMapItemParam(parent)
+{
+    setObjectName("fmMapImageParam");
+    setWindowTitle(QString::fromUtf8("Параметры изображения"));
+}
