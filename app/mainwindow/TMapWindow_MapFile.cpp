@@ -10,16 +10,18 @@
 #include "app/mainwindow/TEditPanel.h"
 #include "app/mainwindow/TMapWindow.h"
 #include "app/mainwindow/ViewHistoryList.h"
-#include "foundation/ui/WaitCursor.h"
 #include "app/shell/ProgramGlobals.h"
 #include "app/shell/TVorlanCfg.h"
 #include "app/users/MUser.h"
+#include "database/links/TDBLinkSetup.h"
 #include "database/recordview/TSetFilterForm.h"
+#include "database/tree/TfmMDBObjectSelect.h"
 #include "foundation/drawing/Palette.h"
 #include "foundation/persistence/TFileNameList.h"
 #include "foundation/styles/StyleLibrary.h"
 #include "foundation/styles/TStyleFile.h"
 #include "foundation/styles/TStyleFiles.h"
+#include "foundation/ui/WaitCursor.h"
 #include "mapmodel/layers/TCADPolyLayer.h"
 #include "mapmodel/layers/TTextLayer.h"
 #include "mapmodel/map/MapDrawState.h"
@@ -625,6 +627,11 @@ void TMapWindow::OpenLayerManager(TMap* map)
         services.MapRenamed = [this] { UpdateCaption(); };
         manager.SetServices(std::move(services));
         manager.exec();
+        // A bulk rewrite replaced those layers' stores: object slots that
+        // name them would point at records that moved.
+        if (map == FMap.get())
+            for (TMapLayer* layer : manager.RewrittenLayers())
+                ForgetLayer(layer);
     }
     if (map == FMap.get())
         CurrentLayerChanged();
@@ -641,6 +648,18 @@ LayerManagerServices TMapWindow::LayerManagerServicesOfProgram()
     services.MapNoteParam = g.MapNoteParam.get();
     services.AddLayers = g.fmAddLayers.get();
     services.FilterForm = g.SetFilterForm.get();
+    services.EditDatabaseLinks = [](TDBLinkList& links) {
+        TDBLinkSetup dialog(QApplication::activeWindow());
+        dialog.SetLinkList(&links);
+        dialog.exec();
+    };
+    services.SelectDataSet = [](MapDataSet* current) -> std::optional<std::string> {
+        TfmMDBObjectSelect dialog(QApplication::activeWindow());
+        dialog.SetSelected(current);
+        if (!dialog.Execute() || !dialog.GetSelected())
+            return std::nullopt;
+        return dialog.GetSelected()->FullName();
+    };
     return services;
 }
 

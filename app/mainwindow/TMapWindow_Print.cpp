@@ -5,12 +5,12 @@
 
 #include "app/mainwindow/AutoRedrawOff.h"
 #include "app/mainwindow/TMapWindow.h"
-#include "foundation/ui/WaitCursor.h"
 #include "app/printing/MapPagePrint.h"
 #include "app/printing/PrintToBitmaps.h"
 #include "app/printing/TPrintMap.h"
 #include "app/shell/ProgramGlobals.h"
 #include "app/shell/TVorlanCfg.h"
+#include "foundation/ui/WaitCursor.h"
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TMapDrawParams.h"

@@ -6,6 +6,7 @@
 
 #include "foundation/styles/TTextStyle.h"
 #include "mapmodel/draw/StoreLayerDrawing.h"
+#include "mapmodel/layers/LayerStoreRewrite.h"
 #include "mapmodel/map/MapDrawState.h"
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TMapDrawParams.h"
@@ -294,6 +295,7 @@ void TTextLayer::FitTextSizes(Canvas& canvas, double pixelsPerMM, double height)
         }
         FStore->FreeWorkBlock();
         ProcessMessages();
+        PollRewriteStop();
     }
     RememberFileDate();
 }

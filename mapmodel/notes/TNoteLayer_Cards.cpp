@@ -4,6 +4,7 @@
 #include "mapmodel/notes/TNoteLayer.h"
 
 #include "mapmodel/draw/StoreLayerDrawing.h"
+#include "mapmodel/layers/LayerStoreRewrite.h"
 #include "mapmodel/store/ESaveLayer.h"
 #include "mapmodel/store/StoreDataScope.h"
 #include "mapmodel/store/TEditObj.h"
@@ -221,6 +222,7 @@ void TNoteLayer::CreateNotes(bool recreate, bool noCard, bool repeatedCard)
             // A damaged block of the source ends that block.
         }
         ProcessMessages();
+        PollRewriteStop();
     }
 }
 
@@ -260,5 +262,6 @@ void TNoteLayer::UpdateTexts()
         obj->SetText(card.Text());
         ReplaceObject(*obj);
         ProcessMessages();
+        PollRewriteStop();
     }
 }

@@ -121,26 +121,31 @@ std::string IncludeTrailingSeparator(std::string_view folder)
     return std::string(folder) + "/";
 }
 
-std::string ResolveStoredPath(std::string_view stored, std::string_view baseFolder)
+std::string ExactStoredPath(std::string_view stored, std::string_view baseFolder)
 {
     if (stored.empty())
         return {};
-    std::vector<std::string> candidates;
     std::string base = LocalSeparators(baseFolder);
-    if (HasDrive(stored)) {
-        std::string_view rest = stored.substr(2);
-        candidates.push_back(MatchComponents("/", SplitComponents(rest)));
-        candidates.push_back(MatchComponents(base.empty() ? "." : base, {FileNamePart(stored)}));
-    } else if (IsSeparator(stored[0])) {
-        candidates.push_back(MatchComponents("/", SplitComponents(stored)));
-        candidates.push_back(MatchComponents(base.empty() ? "." : base, {FileNamePart(stored)}));
-    } else {
-        candidates.push_back(MatchComponents(base.empty() ? "." : base, SplitComponents(stored)));
+    if (HasDrive(stored))
+        return MatchComponents("/", SplitComponents(stored.substr(2)));
+    if (IsSeparator(stored[0]))
+        return MatchComponents("/", SplitComponents(stored));
+    return MatchComponents(base.empty() ? "." : base, SplitComponents(stored));
+}
+
+std::string ResolveStoredPath(std::string_view stored, std::string_view baseFolder)
+{
+    std::string exact = ExactStoredPath(stored, baseFolder);
+    if (exact.empty() || FileExists(exact) || DirectoryExists(exact))
+        return exact;
+    // Absolute names fall back to their file name in the base folder.
+    if (HasDrive(stored) || IsSeparator(stored[0])) {
+        std::string base = LocalSeparators(baseFolder);
+        std::string inBase = MatchComponents(base.empty() ? "." : base, {FileNamePart(stored)});
+        if (FileExists(inBase) || DirectoryExists(inBase))
+            return inBase;
     }
-    for (const std::string& c : candidates)
-        if (FileExists(c) || DirectoryExists(c))
-            return c;
-    return candidates.front();
+    return exact;
 }
 
 std::string ToStoredPath(std::string_view local)

@@ -25,6 +25,10 @@ std::string IncludeTrailingSeparator(std::string_view folder);
 //   missing.
 // Returns the first candidate that exists, else the first candidate.
 std::string ResolveStoredPath(std::string_view stored, std::string_view baseFolder);
+// The first of those candidates alone: the stored name itself mapped to this
+// system, without the fall-back into `baseFolder`. A file that must be made
+// at exactly the stored name is checked for and made here.
+std::string ExactStoredPath(std::string_view stored, std::string_view baseFolder);
 
 // A local name in the stored form: "/" becomes "\".
 std::string ToStoredPath(std::string_view local);

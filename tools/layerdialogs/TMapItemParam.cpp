@@ -3,7 +3,7 @@
 #include "mapmodel/map/TMapItem.h"
 #include "mapmodel/map/TMapLayer.h"
 #include "mapmodel/map/TMapObj.h"
-#include "tools/layerdialogs/DialogButtons.h"
+#include "foundation/ui/DialogButtons.h"
 
 #include <QComboBox>
 #include <QFormLayout>

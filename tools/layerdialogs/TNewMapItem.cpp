@@ -1,7 +1,7 @@
 #include "tools/layerdialogs/TNewMapItem.h"
 
 #include "foundation/ui/TdmImages.h"
-#include "tools/layerdialogs/DialogButtons.h"
+#include "foundation/ui/DialogButtons.h"
 
 #include <QIcon>
 #include <QLabel>

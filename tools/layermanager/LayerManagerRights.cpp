@@ -2,6 +2,8 @@
 
 namespace {
 
+// Rewriting a layer's objects without touching its structure starts here.
+constexpr int OBJECT_EDIT_LEVEL = 1;
 // Changing the map's structure, files and codes starts at this level.
 constexpr int EDIT_LEVEL = 2;
 
@@ -14,6 +16,8 @@ bool LayerCommandAllowed(LayerCommand command, int userLevel)
     case LayerCommand::Visibility:
     case LayerCommand::Activity:
         return true;
+    case LayerCommand::EditObjects:
+        return userLevel >= OBJECT_EDIT_LEVEL;
     case LayerCommand::Create:
     case LayerCommand::Delete:
     case LayerCommand::ChooseFile:

@@ -8,6 +8,9 @@ enum class LayerCommand {
     Reorder,
     Visibility,
     Activity,
+    // Level 1 and above: rewrites of a layer's objects that leave its
+    // structure as it is (text sizes, callout updates, table optimisation).
+    EditObjects,
     // Level 2 and above.
     Create,
     Delete,

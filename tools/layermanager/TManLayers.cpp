@@ -9,6 +9,7 @@
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TMapGroup.h"
 #include "mapmodel/map/TMapItem.h"
+#include "mapmodel/layers/LayerStoreRewrite.h"
 #include "platform/core/Exception.h"
 #include "platform/core/TextUtils.h"
 #include "platform/core/UiHooks.h"
@@ -149,6 +150,8 @@ TManLayers::TManLayers(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     BuildActions();
     BuildMenu();
     ConnectControls();
+    ConnectStylePage();
+    ConnectDataPage();
     // The form previews every key of its controls.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -253,7 +256,7 @@ void TManLayers::BuildMenu()
     data->addAction(acMergeLayers);
     data->addAction(acMergeFileLayers);
     add(data, "miNoteCreate", "создать сноски к объектам", [] {});
-    add(data, "miFilter", "фильтр объектов", [] {});
+    add(data, "miFilter", "фильтр объектов", [this] { miFilterClick(); });
     data->addAction(acTestLayer);
     data->addAction(acSetTextSize);
     data->addAction(acSymChange);
@@ -488,10 +491,15 @@ void TManLayers::ApplyUserLevel()
     miCreateItem->setEnabled(LayerCommandAllowed(LayerCommand::Create, level));
     miDeleteLayer->setEnabled(LayerCommandAllowed(LayerCommand::Delete, level));
     acResetLayerID->setEnabled(LayerCommandAllowed(LayerCommand::ResetLayerCodes, level));
+    ShowLinkControls();
 }
 
 bool TManLayers::CheckRight(LayerCommand command)
 {
+    // The progress window of a bulk rewrite lets events run; nothing of the
+    // manager may start until the rewrite is over.
+    if (RewriteRunning())
+        return false;
     if (LayerCommandAllowed(command, FServices.UserLevel))
         return true;
     ShowWarning("Операция не допустима!");
@@ -547,7 +555,7 @@ void TManLayers::FillTree()
     if (FSelectedNode != selected)
         tvLayersChange(selected);
     tree->scrollToItem(selected);
-    ui->feStyleFile->setText(QString::fromStdString(FMap->StyleFileName()));
+    ui->feStyleFile->SetFileName(QString::fromStdString(FMap->StyleFileName()));
     tree->setUpdatesEnabled(true);
 }
 
@@ -639,6 +647,8 @@ void TManLayers::ShowItemProperties()
     f.edCodLr->setText(QString::number(element.GetItemCode()));
     f.edCodLr->setModified(false);
     ShowFileFacts();
+    FillStylePage();
+    FillDataPage();
     FApplying = true;
 }
 
@@ -927,6 +937,8 @@ bool TManLayers::eventFilter(QObject* watched, QEvent* event)
             return true;
     if (watched == ui->tvLayers->viewport() && TreeDragEvent(*event))
         return true;
+    if (StylePageEvent(watched, *event))
+        return true;
     if (watched == ui->lbFileLayer && event->type() == QEvent::MouseButtonRelease) {
         btSetFileLayerClick();
         return true;
@@ -936,6 +948,9 @@ bool TManLayers::eventFilter(QObject* watched, QEvent* event)
 
 void TManLayers::done(int result)
 {
+    // A rewrite started here is still running inside one of the handlers.
+    if (RewriteRunning())
+        return;
     FormClose();
     QDialog::done(result);
 }

@@ -17,7 +17,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class TManLayers;
@@ -31,6 +33,12 @@ class TMap;
 class TMapNoteParam;
 class TMapItem;
 class TMapObj;
+class MapDataSet;
+class QComboBox;
+class TDBLinkList;
+class TDBViewParam;
+class TMapLayer;
+class Canvas;
 
 // Marks the element modified; the map also as to its properties, so that it
 // reports itself modified.
@@ -47,6 +55,19 @@ struct LayerManagerServices {
     TMapNoteParam* MapNoteParam = nullptr;
     TfmAddLayers* AddLayers = nullptr;
     QDialog* FilterForm = nullptr;
+    // Database page (TManLayers_Data.cpp): dialogs of the database
+    // subsystem, which the tools cannot see; each may be empty.
+    // The links dialog "Настройка связи баз данных" on the layer's list,
+    // shown modally; it acts on the list itself.
+    std::function<void(TDBLinkList&)> EditDatabaseLinks;
+    // The dataset picker, shown modally with the linked dataset (none: no
+    // preselection) selected: the full name ("база.набор") of the selection
+    // when confirmed with one.
+    std::function<std::optional<std::string>(MapDataSet*)> SelectDataSet;
+    // The resident filter form for the layer and its current filter index,
+    // shown modally: true on OK, the index set to the form's. Empty: the
+    // form above is shown and the index stays.
+    std::function<bool(TMapLayer&, int32_t&)> EditFilter;
     // Shows one of the window's file dialogs modally; true on OK. Empty: the
     // dialog's own exec.
     std::function<bool(QFileDialog&)> ShowFileDialog;
@@ -74,6 +95,9 @@ struct LayerManagerSettings {
     int LastLineStyle = 0;
     int LastSignStyle = 0;
     int LastTextStyle = 0;
+    // The options of the change of file paths.
+    bool CreateMissingFiles = false;
+    bool ChangeDatabasePaths = false;
 };
 LayerManagerSettings& ManagerSettings();
 
@@ -168,6 +192,80 @@ public:
     void PropagateVisibleUp(QTreeWidgetItem* node);
     void PropagateActiveUp(QTreeWidgetItem* node);
 
+    // Style page (TManLayers_Style.cpp)
+    // Fills the style, raster and callout pages for the selected node.
+    void FillStylePage();
+    void ShowNotePage();
+    void ShowStyleSource();
+    void cbxStyleFileChange();
+    // The map's style file from the text of feStyleFile.
+    void feStyleFileChange();
+    // The style choice by the current element's item type.
+    void btSetStyleClick();
+    void sbEasyStyleClick();
+    void sbComplexStyleClick();
+    void seLayerWidthLineChange();
+    // 0 line, 1 fill, 2 background colour of the simple style.
+    void SimpleStyleColorClick(int which);
+    void cbxLayerTransparentClick();
+    void BrushStyleClick(int brushStyle);
+    void pbxLayerColorClick();
+    // Paints the layer colour box (or the hatched box of the map).
+    void PaintLayerColor(Canvas& canvas, int width, int height);
+    // Draws the style preview of the current element on the canvas of a
+    // box of that size.
+    void DrawStylePreview(Canvas& canvas, int width, int height);
+    void ShowStyleNotFound(Canvas& canvas, int width, int height);
+    void ImageColorChanged(uint32_t color);
+    void BackgroundColorChanged(uint32_t color);
+    void rgCopyModeClick(int index);
+    void rgColorStretchClick(int index);
+    void btSetDrawClick();
+    void btSetAllRastrClick();
+    void rgTypeNoteClick(int index);
+    void rgTypeNoteLineClick(int index);
+    void btnUpDateNoteClick();
+    void btnUpdateTextClick();
+    void miSetTextSizeClick();
+    // Layers whose store a bulk rewrite replaced while the window was open;
+    // the opener drops what points into their objects.
+    const std::vector<TMapLayer*>& RewrittenLayers() const { return FRewrittenLayers; }
+
+    // Database page (TManLayers_Data.cpp)
+    // Fills the database page for the selected node; ShowItemProperties
+    // calls it with applying off.
+    void FillDataPage();
+    void ShowDataPage();
+    void ShowFilterPage();
+    // Shows the dataset field or the link box by cbxNewBases; when applying
+    // also switches the dataset link.
+    void SetNewBases();
+    // The dataset field, the link box and the links button as the switch
+    // and the user's rights have them.
+    void ShowLinkControls();
+    void btDBLinkClick();
+    void cbDBListChange();
+    void cbDBAktivClick();
+    void cbDataViewClick();
+    void cbMinNumScaleChange();
+    void cbMaxNumScaleChange();
+    void cbMinDataScaleChange();
+    void cbMaxDataScaleChange();
+    void btNumFontClick();
+    void seDBNumDXChange();
+    void seDBNumDYChange();
+    void ceSelectDatasetButtonClick();
+    void btDBRepairClick();
+    void cbFilterEnableClick();
+    void cbFilterChange();
+    // Also btnFilter.
+    void miFilterClick();
+    void btnCopyFilterClick();
+    void miTestDataClick();
+    void miChangeDirsClick();
+    // The button of ceSelectDataset.
+    QAction* ceSelectDatasetButton = nullptr;
+
     // The form's controls, owned through Qt parenting.
     std::unique_ptr<Ui::TManLayers> ui;
     QMenu* pMenuLayers = nullptr;
@@ -220,6 +318,29 @@ private:
     void StoreScaleLimit(bool lower);
     // Drag events of the tree's viewport; true when handled.
     bool TreeDragEvent(QEvent& event);
+    // Database page (TManLayers_Data.cpp)
+    void ConnectDataPage();
+    // The current element when it is a group or a layer (not the map), and
+    // when it is a layer.
+    TMapItem* CurrentMapItem() const;
+    TMapLayer* CurrentLayer() const;
+    // The current element's display scale that the box edits, from its
+    // text.
+    void StoreDataScale(QComboBox& box, double TDBViewParam::* scale);
+    void StoreNumberOffset(bool x);
+    // Style page (TManLayers_Style.cpp)
+    void ConnectStylePage();
+    // The paint and click events of the page's boxes; true when handled.
+    bool StylePageEvent(QObject* watched, QEvent& event);
+    void FillRasterPage();
+    // The style choice for an element of the item type.
+    void ChooseStyle(TMapItem& item);
+    // Runs a bulk rewrite of the layer's store and remembers the layer.
+    void RewriteStore(TMapLayer& layer, const std::string& caption, const std::function<void(TMapLayer&)>& work);
+    // The element whose simple style the page edits (none for the map).
+    TMapItem* SimpleStyleItem() const;
+    void SimpleStyleChanged(TMapItem& item);
+    void SwitchStyleKind(bool simple);
     // Creation (TManLayers_Tree.cpp).
     void CreateGroupInMap();
     void CreateInGroup(TMapObj& group);
@@ -272,4 +393,6 @@ private:
     // The message options of the last accepted new callout-note layer.
     bool FNewNotesNoCard = false;
     bool FNewNotesRepeated = false;
+    // Style page (TManLayers_Style.cpp)
+    std::vector<TMapLayer*> FRewrittenLayers;
 };

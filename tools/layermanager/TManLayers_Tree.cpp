@@ -287,10 +287,9 @@ void TManLayers::RunFollowUps(TMapItem& element, int kind)
         ui->tvLayers->setCurrentItem(back);
 }
 
-void TManLayers::ChooseNewLayerStyle(TMapItem&)
+void TManLayers::ChooseNewLayerStyle(TMapItem& layer)
 {
-    // The style page's choice of a style for the new layer comes with the
-    // style page; until then the layer keeps the style of its kind.
+    ChooseStyle(layer);
 }
 
 void TManLayers::CreateNewNotes(TMapItem& layer, bool noCard, bool repeatedCard)

@@ -7,9 +7,15 @@
 #include "app/shell/TVorlanCfg.h"
 #include "app/users/MUser.h"
 #include "app/users/UsersFile.h"
+#include "database/links/TDBLinkSetup.h"
+#include "database/tree/TfmMDBObjectSelect.h"
 #include "foundation/persistence/TFileNameList.h"
 #include "foundation/styles/TStyleFile.h"
 #include "mapmodel/layers/TCADPolyLayer.h"
+#include "mapmodel/layers/TTextLayer.h"
+#include "mapmodel/tables/TDBLinkList.h"
+#include "mapmodel/store/TEditObj.h"
+#include "mapmodel/store/TFindPolyData.h"
 #include "mapmodel/map/MapDrawState.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TUserMapList.h"
@@ -25,6 +31,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QInputDialog>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -563,6 +571,20 @@ TEST_F(MapFileCommands, LayerManagerGetsTheViewTheUserAndTheServicesAndAutomatic
     EXPECT_EQ(services.DefaultLayerPath, Dir.File("layers"));
     EXPECT_EQ(services.MapNoteParam, Globals().MapNoteParam.get());
     EXPECT_EQ(services.AddLayers, Globals().fmAddLayers.get());
+    // The database dialogs the manager opens: the links editor is shown on
+    // the layer's own list; the dataset picker, confirmed with nothing
+    // chosen, chooses nothing.
+    ASSERT_TRUE(services.EditDatabaseLinks && services.SelectDataSet);
+    TDBLinkList links(nullptr);
+    TDBLinkList* edited = nullptr;
+    WhenModal<TDBLinkSetup>([&](TDBLinkSetup& dialog) {
+        edited = dialog.LinkList();
+        dialog.accept();
+    });
+    services.EditDatabaseLinks(links);
+    EXPECT_EQ(edited, &links);
+    WhenModal<TfmMDBObjectSelect>([](TfmMDBObjectSelect& dialog) { dialog.accept(); });
+    EXPECT_EQ(services.SelectDataSet(nullptr), std::nullopt);
 
     UsersFileUser record;
     record.Login = "ivanov";
@@ -577,6 +599,58 @@ TEST_F(MapFileCommands, LayerManagerGetsTheViewTheUserAndTheServicesAndAutomatic
     });
     Window->OpenLayerManager(Window->Map());
     EXPECT_EQ(services.UserLevel, 3);
+}
+
+TEST_F(MapFileCommands, AfterABulkRewriteTheObjectSlotsOfThatLayerAreDropped)
+{
+    ASSERT_TRUE(Window->OpenMapFile(WriteMap("town.map", "Город")));
+    auto owned = std::make_unique<TTextLayer>(Window->Map());
+    TTextLayer* texts = owned.get();
+    texts->SetItemType(IT_TEXT);
+    texts->SetName("Подписи");
+    Window->Map()->Add(std::move(owned));
+    texts->OpenFile(Dir.File("подписи.q&z"));
+    UsersFileUser record;
+    record.Login = "petrov";
+    record.Level = 1;
+    record.Active = true;
+    auto user = std::make_unique<MUser>(Dir.File("users.bin"));
+    user->Assign(UsersFile{}, record);
+    Globals().CurrentUser = std::move(user);
+    auto putUnderEdit = [&] {
+        auto obj = std::make_unique<TEditObj>(Window->DMMapView);
+        auto locator = std::make_unique<TFindPolyData>();
+        locator->Layer = texts;
+        obj->SetLocator(std::move(locator));
+        Window->SetEditObj(std::move(obj));
+    };
+    // The text size command with the answer, or the window just closed.
+    auto openManager = [&](const char* size) {
+        WhenModal<TManLayers>([&](TManLayers& dialog) {
+            if (size) {
+                LayerManagerServices services = dialog.Services();
+                services.ShowDialog = [size](QDialog& query) {
+                    auto* input = dynamic_cast<QInputDialog*>(&query);
+                    if (!input)
+                        return int(QDialog::Rejected);
+                    input->setTextValue(QString::fromUtf8(size));
+                    return int(QDialog::Accepted);
+                };
+                dialog.SetServices(std::move(services));
+                dialog.findChild<QTreeWidget*>("tvLayers")->setCurrentItem(dialog.NodeOf(texts));
+                dialog.miSetTextSizeClick();
+                EXPECT_EQ(dialog.RewrittenLayers().size(), 1u);
+            }
+            dialog.reject();
+        });
+        Window->OpenLayerManager(Window->Map());
+    };
+
+    putUnderEdit();
+    openManager(nullptr);
+    EXPECT_NE(Window->EditObj(), nullptr) << "nothing rewritten";
+    openManager("2");
+    EXPECT_EQ(Window->EditObj(), nullptr);
 }
 
 TEST(MapWindowDrawTime, TextHasThreeDecimals)

@@ -120,6 +120,10 @@ TEST(Path, StoredNamesResolveInTheMapFolderWithoutRegardToCase)
     EXPECT_EQ(ResolveStoredPath("C:\\old\\place\\Town.map", dir.Path()), dir.Path() + "/town.map");
     // A missing file gives the first candidate, in this system's form.
     EXPECT_EQ(ResolveStoredPath("new\\a.dat", dir.Path()), dir.Path() + "/new/a.dat");
+    // The exact name alone: matched without regard to case, never the fall-back.
+    EXPECT_EQ(ExactStoredPath("layers\\ROADS.&QZ", dir.Path()), sub + "/Roads.&qz");
+    EXPECT_EQ(ExactStoredPath("C:\\old\\place\\Town.map", dir.Path()), "/old/place/Town.map");
+    EXPECT_EQ(ExactStoredPath("", dir.Path()), "");
 }
 
 TEST(TStringList, SortedListAppliesDuplicates)

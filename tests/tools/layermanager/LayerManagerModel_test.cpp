@@ -36,6 +36,8 @@ TEST(LayerManagerRights, StructuralCommandsNeedLevelTwoOpenOnesDoNot)
             EXPECT_EQ(LayerCommandAllowed(c, l.Level), l.MayEdit) << "level " << l.Level << " command " << int(c);
         for (LayerCommand c : open)
             EXPECT_TRUE(LayerCommandAllowed(c, l.Level)) << "level " << l.Level << " command " << int(c);
+        // Object rewrites open one level below the structural commands.
+        EXPECT_EQ(LayerCommandAllowed(LayerCommand::EditObjects, l.Level), l.Level >= 1) << "level " << l.Level;
     }
 }
 

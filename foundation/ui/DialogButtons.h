@@ -1,5 +1,5 @@
 #pragma once
-// The bottom row of the layer dialogs: the confirming button (the default)
+// The bottom row of a dialog: the confirming button (the default)
 // and "Отмена" at the right. The confirming button runs the dialog's own
 // handler; "Отмена" closes the dialog with Cancel.
 

@@ -1,0 +1,20 @@
+#include "database/tree/TfmMDBObjectSelect.h"
+
+#include "foundation/ui/DialogButtons.h"
+
+#include <QVBoxLayout>
+
+TfmMDBObjectSelect::TfmMDBObjectSelect(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("fmMDBObjectSelect");
+    setWindowTitle(QString::fromUtf8("Выбор набора данных"));
+    const DialogButtons buttons = MakeDialogButtons(*this, "OK", [this] { accept(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+    layout->addLayout(buttons.Row);
+}
+
+bool TfmMDBObjectSelect::Execute()
+{
+    return exec() == QDialog::Accepted;
+}
