@@ -16,6 +16,7 @@ TEST_PACKAGES=(
   fonts-liberation crudini xvfb xauth
   emf2svg libwmf-bin fonts-urw-base35 librsvg2-bin
   poppler-utils
+  python3-numpy  # picture link points: the placement fit
   xdotool
 )
 

@@ -18,6 +18,7 @@
 #include "mapmodel/notes/TMapMemoLayer.h"
 #include "mapmodel/store/TEditObj.h"
 #include "platform/core/UiHooks.h"
+#include "tools/pictureviewer/TfmBitmapView.h"
 
 #include <QAction>
 #include <QLabel>
@@ -447,9 +448,15 @@ void TMapWindow::ShowOptionsDialog()
         Switches().UseRasterCache = Globals().Cfg->RastrCache;
 }
 
+// The picture viewer opens empty; the user loads a picture from its tool bar.
+void TMapWindow::ShowBitmapView()
+{
+    TfmBitmapView view(this);
+    view.exec();
+}
+
 // <later: actions>
 void TMapWindow::RunQueryForm() {}
 void TMapWindow::ShowTransformDialog() {}
 void TMapWindow::ShowDataBasesDialog() {}
-void TMapWindow::ShowBitmapView() {}
 // </later: actions>

@@ -56,6 +56,9 @@ public:
     void SetTransparent(bool on);
     bool FileFound() const { return FFileFound; }
     const TRastr& Catalogue() const { return *FCatalogue; }
+    // The catalogue for the view set-up, which changes it in place; the
+    // caller saves it to the layer's file.
+    TRastr& EditCatalogue() { return *FCatalogue; }
 
     // Colour of the set bits of monochrome tiles.
     uint32_t ImageColor = 0;

@@ -79,3 +79,13 @@ class EBlockOverflow : public Exception {
 public:
     using Exception::Exception;
 };
+
+// A picture file of a kind no picture loader knows, by its extension (given
+// with the dot, as the file name has it).
+class EInvalidGraphic : public Exception {
+public:
+    explicit EInvalidGraphic(const std::string& extension)
+        : Exception("Неизвестное расширение файла изображения (" + extension + ")")
+    {
+    }
+};

@@ -5,8 +5,9 @@
 #include "mapmodel/map/TMapObj.h"
 #include "foundation/ui/DialogButtons.h"
 
+#include "ui_TMapItemParam.h"
+
 #include <QComboBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,48 +22,20 @@ constexpr int CHOOSABLE_DRAW_PASSES = 7;
 
 } // namespace
 
-TMapItemParam::TMapItemParam(QWidget* parent) : QDialog(parent)
+TMapItemParam::TMapItemParam(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TMapItemParam>())
 {
-    setObjectName("MapItemParam");
-    setWindowTitle(QString::fromUtf8("Параметры слоя"));
-
-    edName = new QLineEdit(this);
-    edName->setObjectName("edName");
+    ui->setupUi(this);
+    edName = ui->edName;
+    mePrim = ui->mePrim;
+    cbxDrawCount = ui->cbxDrawCount;
+    ParamArea = ui->ParamArea;
     edName->setMaxLength(MAP_NAME_STORED);
-    mePrim = new QPlainTextEdit(this);
-    mePrim->setObjectName("mePrim");
-    mePrim->setLineWrapMode(QPlainTextEdit::NoWrap);
-    cbxDrawCount = new QComboBox(this);
-    cbxDrawCount->setObjectName("cbxDrawCount");
-    cbxDrawCount->addItem(QString::fromUtf8("по умолчанию"));
-    for (int pass = 1; pass < CHOOSABLE_DRAW_PASSES; ++pass)
-        cbxDrawCount->addItem(QString::number(pass));
-
-    auto* nameLabel = new QLabel(QString::fromUtf8("&Название:"), this);
-    nameLabel->setBuddy(edName);
-    auto* primLabel = new QLabel(QString::fromUtf8("П&римечание:"), this);
-    primLabel->setBuddy(mePrim);
-    auto* passLabel = new QLabel(QString::fromUtf8("Проход при построении карты"), this);
-    passLabel->setBuddy(cbxDrawCount);
-    auto* fields = new QFormLayout;
-    fields->addRow(nameLabel, edName);
-    fields->addRow(primLabel, mePrim);
-    fields->addRow(passLabel, cbxDrawCount);
-
-    // Kinds add their fields to this layout.
-    ParamArea = new QWidget(this);
-    ParamArea->setObjectName("ParamArea");
-    auto* area = new QVBoxLayout(ParamArea);
-    area->setContentsMargins(0, 0, 0, 0);
+    Q_ASSERT(cbxDrawCount->count() == CHOOSABLE_DRAW_PASSES);
 
     const DialogButtons buttons = MakeDialogButtons(*this, QString::fromUtf8("OK"), [this] { btOkClick(); });
     btOk = buttons.Ok;
     btCancel = buttons.Cancel;
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addWidget(ParamArea);
-    layout->addLayout(buttons.Row);
+    ui->MainLayout->addLayout(buttons.Row);
 }
 
 TMapItemParam::~TMapItemParam() = default;
@@ -90,7 +63,7 @@ void TMapItemParam::StoreItem()
 {
     if (!FItem)
         return;
-    FItem->SetName(edName->text().toStdString());
+    FItem->SetName(edName->text().left(MAP_NAME_STORED).toStdString());
     // One description line per memo line; a final line break starts no
     // empty line.
     FItem->Description().SetText(mePrim->toPlainText().toStdString());
@@ -117,4 +90,17 @@ void TMapItemParam::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
+}
+
+QWidget* TMapItemParam::AddParamPage()
+{
+    auto* page = new QWidget(ParamArea);
+    ParamArea->layout()->addWidget(page);
+    return page;
+}
+
+void TMapItemParam::HideDrawPass()
+{
+    ui->lbDrawCount->hide();
+    cbxDrawCount->hide();
 }

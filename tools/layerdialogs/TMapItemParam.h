@@ -4,8 +4,15 @@
 // sets the edited element, shows the dialog modally and frees it; OK means
 // the element has been updated. The dialog never owns the element. Each
 // kind's dialog places its own fields in ParamArea below the base fields.
+// Layout: forms/TMapItemParam.ui; the buttons are added in code.
 
 #include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TMapItemParam;
+}
 
 class QComboBox;
 class QLineEdit;
@@ -42,7 +49,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A new empty page in ParamArea for a kind's own form; the dialog owns it.
+    QWidget* AddParamPage();
+    // Hides the draw pass and its label, for elements that never have one.
+    void HideDrawPass();
 
 private:
+    std::unique_ptr<Ui::TMapItemParam> ui;
     TMapItem* FItem = nullptr;
 };

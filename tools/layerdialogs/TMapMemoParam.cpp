@@ -1,7 +1,11 @@
 #include "tools/layerdialogs/TMapMemoParam.h"
 
+#include "ui_TMapMemoParam.h"
+
 TMapMemoParam::TMapMemoParam(QWidget* parent) : TMapItemParam(parent)
 {
     setObjectName("MapMemoParam");
-    setWindowTitle(QString::fromUtf8("Свойства слоя заметок"));
+    QWidget* page = AddParamPage();
+    Ui::TMapMemoParam().setupUi(page);
+    setWindowTitle(page->windowTitle());
 }

@@ -3,10 +3,10 @@
 #include "foundation/ui/TdmImages.h"
 #include "foundation/ui/DialogButtons.h"
 
+#include "ui_TNewMapItem.h"
+
 #include <QIcon>
-#include <QLabel>
 #include <QListWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -36,13 +36,10 @@ const std::array<const char*, NEW_MAP_ITEM_KINDS>& NewMapItemCaptions()
     return captions;
 }
 
-TNewMapItem::TNewMapItem(QWidget* parent) : QDialog(parent)
+TNewMapItem::TNewMapItem(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TNewMapItem>())
 {
-    setObjectName("NewMapItem");
-    setWindowTitle(QString::fromUtf8("Новый слой"));
-
-    lvItems = new QListWidget(this);
-    lvItems->setObjectName("lvItems");
+    ui->setupUi(this);
+    lvItems = ui->lvItems;
     lvItems->setSelectionMode(QAbstractItemView::SingleSelection);
     const ImageList& images = dmImages().ilMapItem;
     lvItems->setIconSize(QSize(images.Width(), images.Height()));
@@ -51,16 +48,10 @@ TNewMapItem::TNewMapItem(QWidget* parent) : QDialog(parent)
                                              QString::fromUtf8(NewMapItemCaptions()[size_t(kind)])));
     // Every kind in sight at once: the list is short and fixed.
     lvItems->setMinimumHeight(NEW_MAP_ITEM_KINDS * lvItems->sizeHintForRow(0) + 2 * lvItems->frameWidth());
-    auto* label = new QLabel(QString::fromUtf8(" &Тип слоя:"), this);
-    label->setBuddy(lvItems);
 
     // "Создать" closes with OK: the caller creates the selected kind.
     const DialogButtons buttons = MakeDialogButtons(*this, QString::fromUtf8("Создать"), [this] { accept(); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label);
-    layout->addWidget(lvItems);
-    layout->addLayout(buttons.Row);
+    ui->MainLayout->addLayout(buttons.Row);
 
     // lvItemsDblClick: a double click on a row creates that kind.
     connect(lvItems, &QListWidget::itemDoubleClicked, this, [this] { accept(); });

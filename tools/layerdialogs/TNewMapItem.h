@@ -2,10 +2,16 @@
 // "Новый слой": the picker of the kind of a new map element. The index of
 // the chosen row is what the layer manager creates (a group, a raster
 // layer, contours, ..., a picture layer; thirteen kinds in a fixed order).
+// Layout: forms/TNewMapItem.ui; the buttons are added in code.
 
 #include <QDialog>
 
 #include <array>
+#include <memory>
+
+namespace Ui {
+class TNewMapItem;
+}
 
 class QListWidget;
 
@@ -23,4 +29,7 @@ public:
     int GetSelectedIndex() const;
 
     QListWidget* lvItems = nullptr;
+
+private:
+    std::unique_ptr<Ui::TNewMapItem> ui;
 };

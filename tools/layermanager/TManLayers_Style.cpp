@@ -23,6 +23,7 @@
 #include "foundation/styles/TFileStyle.h"
 #include "foundation/styles/TMapStyle.h"
 #include "foundation/styles/TStyleFile.h"
+#include "foundation/ui/ButtonGroupSelect.h"
 #include "foundation/ui/ColorSwatch.h"
 #include "foundation/ui/TColorSelect.h"
 #include "foundation/ui/TfrmSetColor.h"
@@ -94,18 +95,6 @@ void SetLayerStyleCode(TMapItem& item, int32_t code)
         outline->SetLayerStyleCode(code);
 }
 
-// Checks the button of the index, or none for an index outside the group.
-void SelectIndex(QButtonGroup& group, int index)
-{
-    if (QAbstractButton* button = group.button(index)) {
-        button->setChecked(true);
-        return;
-    }
-    group.setExclusive(false);
-    for (QAbstractButton* button : group.buttons())
-        button->setChecked(false);
-    group.setExclusive(true);
-}
 
 // Every raster layer of the tree, at any depth.
 void MarkRastersModified(TMapObj& tree)
@@ -240,14 +229,14 @@ void TManLayers::FillStylePage()
             f.nbStyleType->setCurrentIndex(EASY_PAGE);
             f.seLayerWidthLine->setValue(style.PenWidth);
             f.cbxLayerTransparent->setChecked(style.Transparent != 0);
-            SelectIndex(*brushes, style.BrushStyle);
+            SelectButtonOfId(*brushes, style.BrushStyle);
         } else {
             f.cbPathFromParent->setChecked(false);
             f.cbPathFromParent->setEnabled(false);
             f.sbComplexStyle->setChecked(true);
             f.nbStyleType->setCurrentIndex(COMPLEX_PAGE);
             f.seLayerWidthLine->setValue(0.1);
-            SelectIndex(*brushes, 0);
+            SelectButtonOfId(*brushes, 0);
         }
         for (QWidget* box : {f.pbLayerLineColor, f.pbxLayerFillColor, f.pbxLayerFonColor})
             box->update();
@@ -279,16 +268,16 @@ void TManLayers::FillRasterPage()
     f.frmFonColor->SetColor(raster->BackColor);
     auto* copyMode = findChild<QButtonGroup*>("rgCopyModeItems");
     if (raster->GetTransparent())
-        SelectIndex(*copyMode, 2);
+        SelectButtonOfId(*copyMode, 2);
     else if (raster->Rop == ROP_SRCAND)
-        SelectIndex(*copyMode, 1);
+        SelectButtonOfId(*copyMode, 1);
     else if (raster->Rop == ROP_SRCCOPY)
-        SelectIndex(*copyMode, 0);
+        SelectButtonOfId(*copyMode, 0);
     // Any other operation leaves the box as it was.
     auto* stretch = findChild<QButtonGroup*>("rgColorStretchItems");
     for (int i = 0; i < 3; ++i)
         if (STRETCH_OF_INDEX[i] == raster->StretchMode)
-            SelectIndex(*stretch, i);
+            SelectButtonOfId(*stretch, i);
 }
 
 void TManLayers::ShowNotePage()
@@ -296,8 +285,8 @@ void TManLayers::ShowNotePage()
     auto* notes = dynamic_cast<TNoteLayer*>(FCurrentElement);
     if (!notes)
         return;
-    SelectIndex(*findChild<QButtonGroup*>("rgTypeNoteItems"), notes->NoteType);
-    SelectIndex(*findChild<QButtonGroup*>("rgTypeNoteLineItems"), notes->LeaderBase);
+    SelectButtonOfId(*findChild<QButtonGroup*>("rgTypeNoteItems"), notes->NoteType);
+    SelectButtonOfId(*findChild<QButtonGroup*>("rgTypeNoteLineItems"), notes->LeaderBase);
 }
 
 void TManLayers::ShowStyleSource()
@@ -733,13 +722,9 @@ void TManLayers::rgColorStretchClick(int index)
 void TManLayers::btSetDrawClick()
 {
     auto* raster = dynamic_cast<TRastrLayer*>(FCurrentElement);
-    if (!raster || raster->GetFileName().empty() || !raster->FileFound())
-        return;
-    TViewSetup dialog(raster->Catalogue(), this);
-    ExecModal(dialog);
-    // Marked whatever the answer, as the catalogue's file may have been
-    // written.
-    MarkElementModified(*raster);
+    // Saved on OK: the layer redraws with the new frames and labels.
+    if (raster && EditRasterView(*raster, this, [this](QDialog& dialog) { return ExecModal(dialog); }))
+        MarkElementModified(*raster);
 }
 
 void TManLayers::btSetAllRastrClick()

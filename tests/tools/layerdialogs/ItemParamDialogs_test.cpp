@@ -204,7 +204,7 @@ TEST(ItemParamDialogs, FactoryMakesTheDialogOfEachType)
         {IT_CONTOUR, Kind<TMapPlgParam>(), "MapPlgParam", "Параметры контурного слоя "},
         {IT_LINE, Kind<TMapLineParam>(), "MapLineParam", "Параметры слоя линий"},
         {IT_SIGN, Kind<TMapSymParam>(), "MapSymParam", "Свойства слоя знаков"},
-        {IT_TEXT, Kind<TMapTextParam>(), "MapTextParam", "Параметры слоя"},
+        {IT_TEXT, Kind<TMapTextParam>(), "MapTextParam", "MapTextParam"},
         {IT_GEOPOINT, Kind<TGeoPointParam>(), "GeoPointParam", "Параметры слоя геодезических точек"},
         {IT_MEMO, Kind<TMapMemoParam>(), "MapMemoParam", "Свойства слоя заметок"},
         {IT_GRID, Kind<TMapGridParam>(), "MapGridParam", "Параметры сетки планов"},

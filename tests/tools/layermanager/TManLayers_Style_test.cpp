@@ -241,12 +241,18 @@ TEST_F(StylePage, DrawingSetUpOpensTheViewSetUpForARasterWithACatalogue)
     Select(*window, raster);
     window->ui->btSetDraw->click();
     EXPECT_TRUE(shown.empty()) << "no catalogue file";
-    WriteFileBytes(Dir.File("планшеты.mrs"), "");
+    TRastr().SaveToFile(Dir.File("планшеты.mrs"));
     raster->SetFileName(ToStoredPath(Dir.File("планшеты.mrs")));
     raster->SetModified(false);
     window->ui->btSetDraw->click();
     EXPECT_EQ(shown, (std::vector<std::string>{"Парметры просмотра"}));
-    EXPECT_TRUE(raster->IsModified()) << "also after Cancel";
+    EXPECT_FALSE(raster->IsModified()) << "Cancel saves nothing";
+    Dialog = [&](QDialog& dialog) {
+        dynamic_cast<TViewSetup&>(dialog).btOkClick();
+        return dialog.result();
+    };
+    window->ui->btSetDraw->click();
+    EXPECT_TRUE(raster->IsModified()) << "OK saved the catalogue";
 }
 
 // --- Callout page ---
