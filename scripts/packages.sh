@@ -7,6 +7,7 @@ BUILD_PACKAGES=(
   libjpeg-dev
   fonts-dejavu-core
   qt6-translations-l10n
+  fonts-liberation  # prints and editors ask for Arial, Times New Roman, Courier New
 )
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev

@@ -58,6 +58,11 @@ DialogResult Ask(MessageKind kind, const std::string& text, DialogButtons button
                    {QMessageBox::NoRole, "Нет", DialogResult::No},
                    {QMessageBox::RejectRole, "Отмена", DialogResult::Cancel}};
         break;
+    case DialogButtons::YesNoAll:
+        choices = {{QMessageBox::YesRole, "Да", DialogResult::Yes},
+                   {QMessageBox::NoRole, "Нет", DialogResult::No},
+                   {QMessageBox::YesRole, "Все", DialogResult::All}};
+        break;
     }
     std::vector<QPushButton*> added;
     for (const Choice& c : choices)
@@ -68,7 +73,7 @@ DialogResult Ask(MessageKind kind, const std::string& text, DialogButtons button
         if (box.clickedButton() == added[i])
             return choices[i].Result;
     // Closed by Escape or the window frame: the answer that changes nothing.
-    return buttons == DialogButtons::YesNo ? DialogResult::No : choices.back().Result;
+    return buttons == DialogButtons::YesNo || buttons == DialogButtons::YesNoAll ? DialogResult::No : choices.back().Result;
 }
 
 } // namespace

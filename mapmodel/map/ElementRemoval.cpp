@@ -53,15 +53,18 @@ void EndFindInto(TMap& map, const TMapItem& element)
     }
 }
 
-void ForgetNoteSources(TMapObj& list, const TMapItem& element)
+// Callout-note layers whose source lies inside the element forget it; those
+// whose source is the element itself take the replacement layer, when there
+// is one, in its place.
+void ForgetNoteSources(TMapObj& list, const TMapItem& element, TMapLayer* replacement)
 {
     for (int i = 0; i < list.Count(); ++i) {
         TMapObj* child = list.Child(i);
         if (!child || child == &element)
             continue;
         if (auto* notes = dynamic_cast<TNoteLayer*>(child); notes && LiesIn(notes->SourceLayer, element))
-            notes->SourceLayer = nullptr;
-        ForgetNoteSources(*child, element);
+            notes->SourceLayer = notes->SourceLayer == &element ? replacement : nullptr;
+        ForgetNoteSources(*child, element, replacement);
     }
 }
 
@@ -72,22 +75,26 @@ ElementCleanupHook SetElementCleanupHook(ElementCleanupHook hook)
     return std::exchange(CleanupHook(), std::move(hook));
 }
 
-bool RemoveMapElement(TMapItem& element)
+bool RemoveMapElement(TMapItem& element, std::unique_ptr<TMapItem> replacement)
 {
     TMapObj* parent = element.Parent();
-    if (!parent || parent->IndexOf(&element) < 0)
+    const int index = parent ? parent->IndexOf(&element) : -1;
+    if (index < 0)
         return false;
+    TMapItem* successor = replacement.get();
     if (TMap* map = parent->GetMap()) {
         if (LiesIn(map->CurrentItem(), element))
-            map->SetCurrentItem(parent);
+            map->SetCurrentItem(successor ? static_cast<TMapObj*>(successor) : parent);
         if (HoldsSelection(element))
             map->ClearSelection();
         EndFindInto(*map, element);
-        ForgetNoteSources(*map, element);
+        ForgetNoteSources(*map, element, dynamic_cast<TMapLayer*>(successor));
     }
     // Remove also runs the map's own forgetting and marks the parent
     // modified; the element stays alive in `taken` until the hook is done.
     std::unique_ptr<TObject> taken = parent->Remove(&element);
+    if (replacement)
+        parent->Insert(index, std::move(replacement));
     if (const ElementCleanupHook& hook = CleanupHook())
         hook(element);
     taken.reset();

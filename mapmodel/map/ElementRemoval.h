@@ -6,6 +6,7 @@
 // subtree. Files of the removed layers stay on disk.
 
 #include <functional>
+#include <memory>
 
 class TMapItem;
 class TMapObj;
@@ -26,7 +27,11 @@ ElementCleanupHook SetElementCleanupHook(ElementCleanupHook hook);
 // callout-note layers whose source layer lies inside forget it; then the
 // installed clean-up hook runs. False (nothing done) when the element
 // stands in no list.
-bool RemoveMapElement(TMapItem& element);
+// With a replacement (a conversion's new layer), the replacement takes the
+// element's place in the list, becomes the map's current item where the
+// element's subtree held it, and callout-note layers whose source was the
+// element itself point at it instead of forgetting their source.
+bool RemoveMapElement(TMapItem& element, std::unique_ptr<TMapItem> replacement = nullptr);
 
 // The element and everything inside it are open to the current user: a
 // delete must not take with it what the user may not see.

@@ -3,6 +3,7 @@
 // progress window, poll its abort request after each object and let the
 // program process its messages.
 
+#include "mapmodel/layers/LayerStoreRewrite.h"
 #include "mapmodel/store/EReadLayer.h"
 #include "mapmodel/store/ESaveLayer.h"
 #include "mapmodel/store/StoreDataScope.h"
@@ -78,6 +79,9 @@ void AppendStore(TTalvLayer& target, const std::string& fileName, bool setSignNu
     StoreDataScope otherData(other);
     TAMObject object;
     for (int e = 0; e < other.Count(); ++e) {
+        // Inside a bulk rewrite (the layer manager's merges) the user may
+        // stop between source blocks; the rewrite then drops what was added.
+        PollRewriteStop();
         try {
             other.SelectBlock(e);
             int32_t count = other.CurrentCount();

@@ -56,6 +56,7 @@ DialogResult AskQuestion(const std::string& text, DialogButtons buttons, Message
     case DialogButtons::Ok: return DialogResult::Ok;
     case DialogButtons::OkCancel: return DialogResult::Cancel;
     case DialogButtons::YesNo: return DialogResult::No;
+    case DialogButtons::YesNoAll: return DialogResult::No;
     case DialogButtons::YesNoCancel: return DialogResult::Cancel;
     }
     return DialogResult::Cancel;

@@ -10,9 +10,10 @@
 
 enum class MessageKind { Information, Warning, Error };
 
-enum class DialogButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoAll: Yes, No and All (yes to this and to every further such question).
+enum class DialogButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoAll };
 
-enum class DialogResult { Ok, Cancel, Yes, No };
+enum class DialogResult { Ok, Cancel, Yes, No, All };
 
 // The shared progress window as long operations see it.
 class ProgressSink {

@@ -29,6 +29,7 @@ bool LayerCommandAllowed(LayerCommand command, int userLevel)
     case LayerCommand::DatabaseLink:
     case LayerCommand::PrintStructure:
     case LayerCommand::EditParameters:
+    case LayerCommand::LoadStructure:
         return userLevel >= EDIT_LEVEL;
     }
     return false;

@@ -25,6 +25,8 @@ enum class LayerCommand {
     // The parameter dialogs edit names, files and styles, the map's its
     // access and password.
     EditParameters,
+    // Level 2: structure loads create, replace and delete elements.
+    LoadStructure,
 };
 
 // The level of a session without a user.

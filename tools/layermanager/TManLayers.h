@@ -31,6 +31,7 @@ class QTreeWidgetItem;
 class TfmAddLayers;
 class TMap;
 class TMapNoteParam;
+class TNoteLayer;
 class TMapItem;
 class TMapObj;
 class MapDataSet;
@@ -266,6 +267,40 @@ public:
     // The button of ceSelectDataset.
     QAction* ceSelectDatasetButton = nullptr;
 
+    // Merge and conversion (TManLayers_Merge.cpp)
+    void miAddLayersClick();
+    void acMergeFileLayersExecute();
+    void miLinesToConturClick();
+    void miConturToLinesClick();
+    void miNoteCreateClick();
+    void acSymChangeExecute();
+    // The merge options: the program's resident window, or the manager's
+    // own when the program has made none.
+    TfmAddLayers& AddLayersForm();
+
+    // Structure files (TManLayers_Struct.cpp)
+    void miSaveStructClick();
+    void miOpenStructClick();
+    void SaveBinStuctClick();
+    void LoadBinStructClick();
+    // Reads the item dump into a new element of the target's class and only
+    // then lets the target take it over; a foreign dump is refused.
+    void LoadItemDump(TMapObj& target, const std::string& fileName);
+    // One of the structure file dialogs; empty when cancelled or when the
+    // current element changed meanwhile.
+    QString ChooseStructFile(const char* title, const char* filter, const char* suffix, bool save, int filterIndex);
+
+    // Import and export (TManLayers_Transfer.cpp)
+    void miLoadIMPClick();
+    void miSaveImpClick();
+    void miExportTablesClick();
+    void miAktImpClick();
+    void miSaveDXFClick();
+    void miAllDelClick();
+    void miImpOldSymbolClick();
+    void N1Click();
+    void acPacketImportExecute();
+
     // The form's controls, owned through Qt parenting.
     std::unique_ptr<Ui::TManLayers> ui;
     QMenu* pMenuLayers = nullptr;
@@ -395,4 +430,28 @@ private:
     bool FNewNotesRepeated = false;
     // Style page (TManLayers_Style.cpp)
     std::vector<TMapLayer*> FRewrittenLayers;
+    // Merge and conversion (TManLayers_Merge.cpp)
+    // The current element as the target of a data command; none, with
+    // "Операция не допустима!" shown, for the map and the kinds without
+    // data.
+    TMapItem* DataCommandTarget();
+    // Appends the store file to the target through the bulk rewrite; a sign
+    // layer first asks for the merge options. The target's own store is
+    // refused.
+    void MergeStoreFile(TMapItem& target, const std::string& fileName, bool waitCursor);
+    void ConvertLayer(bool toContours);
+    // Fills the new callout-note layer through the bulk rewrite.
+    void FillNewNotes(TNoteLayer& notes, bool noCard, bool repeatedCard);
+    TfmAddLayers* FOwnAddLayers = nullptr;
+    // Import and export (TManLayers_Transfer.cpp)
+    // The current element as a layer with data of its own; none, with
+    // "Операция не допустима!" shown, for the map and the kinds without.
+    TMapItem* CurrentDataLayer();
+    // Runs the work through the bulk rewrite when the element is a store
+    // layer, directly otherwise.
+    void RewriteOrRun(TMapItem& item, const std::string& caption, const std::function<void(TMapItem&)>& work);
+    // The map or a group by children, with the progress window and its
+    // stop; other elements write themselves.
+    void ExportDxfWithProgress(TMapObj& element, const std::string& fileName);
+    void ImportSigns(bool catalogue);
 };

@@ -4,6 +4,7 @@
 // gives every text of a text layer one size.
 
 #include "tools/layermanager/TManLayers.h"
+#include "tools/layermanager/LayerStructureFiles.h"
 
 #include "tools/layerdialogs/TViewSetup.h"
 #include "tools/styleeditor/TSelectStyleDlg.h"
@@ -76,24 +77,6 @@ constexpr uint16_t KindBits(std::initializer_list<int> kinds)
     return bits;
 }
 
-// The composite style code of a layer: the text style number of text and
-// callout layers, the layer sign of sign layers, the style code otherwise.
-int32_t LayerStyleCode(TMapItem& item)
-{
-    if (auto* text = dynamic_cast<TTextLayer*>(&item))
-        return text->StyleCode();
-    return item.GetLayerStyleCode();
-}
-
-void SetLayerStyleCode(TMapItem& item, int32_t code)
-{
-    if (auto* sign = dynamic_cast<TSymLayer*>(&item))
-        sign->LayerSign = code;
-    else if (auto* text = dynamic_cast<TTextLayer*>(&item))
-        text->SetStyleCode(code);
-    else if (auto* outline = dynamic_cast<StoreOutlineLayer*>(&item))
-        outline->SetLayerStyleCode(code);
-}
 
 
 // Every raster layer of the tree, at any depth.

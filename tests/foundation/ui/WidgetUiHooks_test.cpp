@@ -69,3 +69,16 @@ TEST_F(WidgetUiHooksTest, QuestionsAnswerByTheButtonPressed)
     EXPECT_EQ(yes.Buttons.size(), 3);
     EXPECT_NE(Progress(), nullptr);
 }
+
+TEST_F(WidgetUiHooksTest, YesNoAllOffersAllAsAThirdAnswer)
+{
+    SeenBox seen;
+    PressWhenShown("Все", seen);
+    EXPECT_EQ(AskQuestion("Создать новый файл?", DialogButtons::YesNoAll), DialogResult::All);
+    // The platform's button layout decides the order.
+    seen.Buttons.sort();
+    EXPECT_EQ(seen.Buttons, (QStringList{"Все", "Да", "Нет"}));
+    SeenBox no;
+    PressWhenShown("Нет", no);
+    EXPECT_EQ(AskQuestion("Создать новый файл?", DialogButtons::YesNoAll), DialogResult::No);
+}

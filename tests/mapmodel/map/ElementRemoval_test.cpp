@@ -167,6 +167,41 @@ const RemovalCase REMOVAL_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Removals, MapElementRemovalCases, ::testing::ValuesIn(REMOVAL_CASES),
                          [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.Name; });
 
+// A conversion's replacement stands where the old layer stood, takes the
+// current item from it, and the callout notes on the old layer follow it.
+TEST_F(MapElementRemoval, AReplacementTakesThePlaceAndTheNotesOfTheLayer)
+{
+    auto other = std::make_unique<TNoteLayer>(&Map);
+    other->SourceLayer = Houses;
+    TNoteLayer* onHouses = other.get();
+    Map.Add(std::move(other));
+    StubDrawLayer* after = AddStub(*Blocks, "После");
+    Map.SetCurrentItem(Parcels);
+    auto made = std::make_unique<StubDrawLayer>("Участки", nullptr);
+    StubDrawLayer* fresh = made.get();
+
+    ASSERT_TRUE(RemoveMapElement(*Parcels, std::move(made)));
+    ASSERT_EQ(Blocks->Count(), 2);
+    EXPECT_EQ(Blocks->Child(0), fresh);
+    EXPECT_EQ(Blocks->Child(1), after);
+    EXPECT_EQ(fresh->Parent(), Blocks);
+    EXPECT_EQ(Map.CurrentItem(), fresh);
+    EXPECT_EQ(Notes->SourceLayer, fresh);
+    EXPECT_EQ(onHouses->SourceLayer, Houses);
+    EXPECT_TRUE(Blocks->Modified());
+    EXPECT_EQ(Cleaned, std::vector<std::string>{"Участки"});
+}
+
+// Notes whose source lies below a replaced group are not handed to the
+// replacement: only the element itself has one.
+TEST_F(MapElementRemoval, AReplacedGroupStillClearsTheNotesBelowIt)
+{
+    auto made = MakeGroup("Кварталы");
+    ASSERT_TRUE(RemoveMapElement(*Blocks, std::move(made)));
+    EXPECT_EQ(Notes->SourceLayer, nullptr);
+    EXPECT_EQ(Cadastre->Count(), 2);
+}
+
 TEST_F(MapElementRemoval, AnElementInNoListIsLeftAlone)
 {
     StubDrawLayer loose("Черновик", nullptr);

@@ -17,12 +17,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +99,16 @@ protected:
         for (QTreeWidgetItemIterator it(window.ui->tvLayers); *it; ++it)
             texts.push_back((*it)->text(0).toStdString());
         return texts;
+    }
+
+    // Every file of the test folder but the map, by name.
+    std::map<std::string, std::string> StoreFiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const QString& name : QDir(QString::fromStdString(Dir.Path())).entryList(QDir::Files))
+            if (name != QString::fromUtf8("план.map"))
+                files[name.toStdString()] = ReadFileBytes(Dir.File(name.toStdString()));
+        return files;
     }
 
     static void Press(QWidget& target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)

@@ -80,16 +80,6 @@ protected:
         QApplication::sendEvent(&box, &release);
     }
 
-    // Every file of the test folder but the map, by name.
-    std::map<std::string, std::string> StoreFiles()
-    {
-        std::map<std::string, std::string> files;
-        for (const QString& name : QDir(QString::fromStdString(Dir.Path())).entryList(QDir::Files))
-            if (name != QString::fromUtf8("план.map"))
-                files[name.toStdString()] = ReadFileBytes(Dir.File(name.toStdString()));
-        return files;
-    }
-
     size_t Warnings(const std::string& text) const
     {
         size_t count = 0;
