@@ -931,6 +931,9 @@ private:
     // The print command and its free sheet, page by page, around the centre
     // (both in TMapWindow_Print.cpp).
     void btPrintMapClick();
+    // Every print to the PDF printer (the map's, the layer structure's)
+    // asks for its file through the program's file dialog over `parent`.
+    static void InstallPrintFileChoice(QWidget* parent);
     void PrintFreeSheet(uint8_t drawFlagsBase, double centerX, double centerY);
     void RunQueryForm();
     void ShowOptionsDialog();

@@ -16,6 +16,7 @@
 #include "database/links/TDBLinkSetup.h"
 #include "database/recordview/TSetFilterForm.h"
 #include "database/tree/TfmMDBObjectSelect.h"
+#include "documents/printing/TfmMapStructPrint.h"
 #include "foundation/drawing/Palette.h"
 #include "foundation/persistence/TFileNameList.h"
 #include "foundation/styles/StyleLibrary.h"
@@ -659,6 +660,11 @@ LayerManagerServices TMapWindow::LayerManagerServicesOfProgram()
         if (!dialog.Execute() || !dialog.GetSelected())
             return std::nullopt;
         return dialog.GetSelected()->FullName();
+    };
+    services.AskStructPrint = [] {
+        InstallPrintFileChoice(QApplication::activeWindow());
+        TfmMapStructPrint dialog(QApplication::activeWindow());
+        return dialog.Execute();
     };
     return services;
 }

@@ -77,9 +77,14 @@ void InstallPrintFileDialog(QWidget* parent)
 
 } // namespace
 
+void TMapWindow::InstallPrintFileChoice(QWidget* parent)
+{
+    InstallPrintFileDialog(parent);
+}
+
 void TMapWindow::btPrintMapClick()
 {
-    InstallPrintFileDialog(this);
+    InstallPrintFileChoice(this);
     Printer& printer = ThePrinter();
     if (printer.Printing())
         printer.Abort();

@@ -345,12 +345,36 @@ bool RewriteRunning()
     return GState.Running;
 }
 
-void PollRewriteStop()
+namespace {
+
+int ClampedSteps(int64_t steps)
+{
+    return int(std::clamp<int64_t>(steps, 0, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+void PollRewriteStop(int64_t position)
 {
     if (!GState.Running || !GState.Sink)
         return;
-    if (GState.Position < GState.Maximum)
-        GState.Sink->SetPosition(++GState.Position);
+    const int next = std::min(position < 0 ? GState.Position + 1 : ClampedSteps(position), GState.Maximum);
+    if (next != GState.Position) {
+        GState.Position = next;
+        GState.Sink->SetPosition(next);
+    }
+    // The window's "Прервать" is pressed only while events run.
+    ProcessMessages();
     if (GState.Sink->AbortRequested())
         throw RewriteStop{};
+}
+
+void SetRewriteProgressRange(int64_t steps)
+{
+    if (!GState.Running || !GState.Sink)
+        return;
+    GState.Maximum = ClampedSteps(steps);
+    GState.Position = 0;
+    GState.Sink->SetRange(0, GState.Maximum);
+    GState.Sink->SetPosition(0);
 }

@@ -5,6 +5,7 @@
 // originals only when the work has finished. An error or a stop leaves the
 // layer's files byte for byte as they were.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -44,5 +45,12 @@ bool RewriteRunning();
 
 // Called by store walks between blocks: when a rewrite runs and the user
 // has asked to stop, throws the stop that RewriteLayerStore reports as
-// Stopped. Does nothing outside a rewrite.
-void PollRewriteStop();
+// Stopped. Does nothing outside a rewrite. The progress bar advances by one
+// step, or goes to `position` when one is given.
+void PollRewriteStop(int64_t position = -1);
+
+// A walk whose steps are not the layer's own blocks (the blocks of a store
+// being appended, the bytes of a file being imported) sets the progress
+// range to its own count of steps and starts again from nothing. Does
+// nothing outside a rewrite.
+void SetRewriteProgressRange(int64_t steps);

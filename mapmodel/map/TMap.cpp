@@ -249,14 +249,7 @@ std::string TMap::GetFolder()
 
 void TMap::ExportDXFEntities(DxfWriter& out, int32_t& entityCounter, double scale, const TRectDouble& frame)
 {
-    for (int i = 0; i < Count(); ++i) {
-        auto* child = dynamic_cast<TMapItem*>(Items(i));
-        if (!child || !child->GetVisible() || !child->AccessOpen() || !child->InScaleRange(scale) ||
-            !ExtentsOverlap(child->Extent(), frame, 1e-5))
-            continue;
-        child->ExportDXFEntities(out, entityCounter, scale, frame);
-        ++entityCounter;
-    }
+    ExportDXFChildren(out, entityCounter, scale, frame, {});
 }
 
 std::unique_ptr<TObject> TMap::Remove(TObject* item)

@@ -174,14 +174,7 @@ void TMapGroup::LoadItemHeader(Stream& stream)
 
 void TMapGroup::ExportDXFEntities(DxfWriter& out, int32_t& entityCounter, double scale, const TRectDouble& frame)
 {
-    for (int i = 0; i < Count(); ++i) {
-        auto* child = dynamic_cast<TMapItem*>(Items(i));
-        if (!child || !child->GetVisible() || !child->InScaleRange(scale) || !child->AccessOpen() ||
-            !ExtentsOverlap(child->Extent(), frame, 1e-5))
-            continue;
-        child->ExportDXFEntities(out, entityCounter, scale, frame);
-        ++entityCounter;
-    }
+    ExportDXFChildren(out, entityCounter, scale, frame, {});
 }
 
 std::unique_ptr<TObject> TMapGroup::Remove(TObject* item)

@@ -8,6 +8,7 @@
 #include "mapmodel/map/MapFormatStream.h"
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TMap.h"
+#include "mapmodel/map/TMapGroup.h"
 #include "mapmodel/map/TMapItem.h"
 #include "platform/core/EAbstractError.h"
 #include "platform/core/Exception.h"
@@ -19,6 +20,7 @@
 
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 TRectDouble EmptyExtent()
 {
@@ -237,6 +239,12 @@ void TMapObj::ExportDXFEntities(DxfWriter&, int32_t&, double, const TRectDouble&
 
 void TMapObj::ExportDXF(const std::string& fileName, const TRectDouble& frame, double scale)
 {
+    ExportDXF(fileName, frame, scale, {});
+}
+
+bool TMapObj::ExportDXF(const std::string& fileName, const TRectDouble& frame, double scale,
+                        const DxfChildHook& beforeChild)
+{
     // Failures to create or write the text file reach the caller as the
     // platform's input/output error; the old file, if any, stays as it was.
     try {
@@ -250,18 +258,46 @@ void TMapObj::ExportDXF(const std::string& fileName, const TRectDouble& frame, d
         // The map and group walks test the access level of each child; an
         // export started on a layer or group tests the element itself, so
         // one the user may not see writes only the frame.
-        if (GetMap() == this || AccessOpen())
-            ExportDXFEntities(out, counter, scale, frame);
+        if (GetMap() == this || AccessOpen()) {
+            const bool walk = GetMap() == this || dynamic_cast<TMapGroup*>(this);
+            if (walk && beforeChild) {
+                if (!ExportDXFChildren(out, counter, scale, frame, beforeChild))
+                    return false;
+            } else {
+                ExportDXFEntities(out, counter, scale, frame);
+            }
+        }
         out.WriteLine("0");
         out.WriteLine("ENDSEC");
         out.WriteLine("0");
         out.WriteLine("EOF");
         file.Commit();
+        return true;
     } catch (const EWriteError& e) {
         throw EInOutError(e.Message());
     } catch (const EFOpenError& e) {
         throw EInOutError(e.Message());
     }
+}
+
+bool TMapObj::ExportDXFChildren(DxfWriter& out, int32_t& entityCounter, double scale, const TRectDouble& frame,
+                                const DxfChildHook& beforeChild)
+{
+    std::vector<TMapItem*> children;
+    for (int i = 0; i < Count(); ++i) {
+        auto* child = dynamic_cast<TMapItem*>(Items(i));
+        if (child && child->GetVisible() && child->AccessOpen() && child->InScaleRange(scale) &&
+            ExtentsOverlap(child->Extent(), frame, 1e-5))
+            children.push_back(child);
+    }
+    const int count = int(children.size());
+    for (int i = 0; i < count; ++i) {
+        if (beforeChild && !beforeChild(*children[i], i, count))
+            return false;
+        children[i]->ExportDXFEntities(out, entityCounter, scale, frame);
+        ++entityCounter;
+    }
+    return true;
 }
 
 void TMapObj::DeleteSelected() {}

@@ -18,6 +18,7 @@
 #include "platform/core/DateTime.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +101,14 @@ public:
     // Writes the whole DXF file: the frame of one ENTITIES section around
     // this element's entities.
     virtual void ExportDXF(const std::string& fileName, const TRectDouble& frame, double scale);
+    // Asked before each child of the map or a group is written: the child,
+    // its place among the children written and their count. False stops
+    // the export.
+    using DxfChildHook = std::function<bool(TMapItem& child, int index, int count)>;
+    // As ExportDXF, the map and a group asking the hook before each child;
+    // false when the hook stopped it, the old file then left as it was.
+    bool ExportDXF(const std::string& fileName, const TRectDouble& frame, double scale,
+                   const DxfChildHook& beforeChild);
     virtual void DeleteSelected();
     virtual TStyleFile* GetStyleFile();
     virtual std::string GetFullName();
@@ -218,6 +227,11 @@ protected:
     void OpenChildren();
     // Number of the children and of all items below them.
     int32_t ChildItemCount();
+    // The children's DXF entities, of those visible, open to the user,
+    // shown at the scale and inside the frame, the hook asked before each;
+    // false when it stopped the walk.
+    bool ExportDXFChildren(DxfWriter& out, int32_t& entityCounter, double scale, const TRectDouble& frame,
+                           const DxfChildHook& beforeChild);
 
     void WriteElementHeader(Stream& stream);
     void ReadElementHeader(Stream& stream);

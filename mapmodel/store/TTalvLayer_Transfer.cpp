@@ -78,9 +78,11 @@ void AppendStore(TTalvLayer& target, const std::string& fileName, bool setSignNu
     StoreDataScope targetData(target);
     StoreDataScope otherData(other);
     TAMObject object;
+    // Inside a bulk rewrite (the layer manager's merges) the progress runs
+    // over the source's blocks, and the user may stop between them; the
+    // rewrite then drops what was added.
+    SetRewriteProgressRange(other.Count());
     for (int e = 0; e < other.Count(); ++e) {
-        // Inside a bulk rewrite (the layer manager's merges) the user may
-        // stop between source blocks; the rewrite then drops what was added.
         PollRewriteStop();
         try {
             other.SelectBlock(e);
@@ -187,9 +189,14 @@ void TTalvLayer::ImportExchangeFile(const std::string& fileName, const std::stri
     TImpFile file;
     file.Open(fileName, IMP_READ);
     int64_t size = file.GetSize();
-    // Files under two units of 128 bytes load without a window.
-    ProgressScope progress(size >= 2, "Импорт данных в слой " + layerCaption, "Обработка файла " + fileName,
-                           size - 1);
+    // Files under two units of 128 bytes load without a window. Inside a
+    // bulk rewrite its window shows the progress, and a stop there drops
+    // the whole import instead of keeping what was read.
+    const bool inRewrite = RewriteRunning();
+    ProgressScope progress(!inRewrite && size >= 2, "Импорт данных в слой " + layerCaption,
+                           "Обработка файла " + fileName, size - 1);
+    if (inRewrite)
+        SetRewriteProgressRange(size - 1);
     file.Rewind();
     StoreDataScope data(*this);
     SegmentChain chain(*this);
@@ -221,6 +228,10 @@ void TTalvLayer::ImportExchangeFile(const std::string& fileName, const std::stri
         default: break;
         }
         object.reset();
+        if (inRewrite) {
+            PollRewriteStop(file.GetPosition()); // lets events run too
+            continue;
+        }
         progress.SetPosition(file.GetPosition());
         ProcessMessages();
         if (progress.AbortRequested())

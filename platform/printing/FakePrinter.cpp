@@ -61,8 +61,16 @@ bool FakePrinter::BeginDoc()
     FOutputFile.clear();
     const PrinterMetrics m = Metrics();
     FCanvas = std::make_unique<RecordingCanvas>(m.PageWidth, m.PageHeight, m.DpiX);
-    FCurrent = Document{CurrentName(), Title, Copies, file, {}, false};
+    FCurrent = Document{CurrentName(), Title, Copies, file, {}, false, 1, {}};
     return true;
+}
+
+void FakePrinter::NewPage()
+{
+    if (!FCanvas)
+        throw EPrinter("Принтер \"" + CurrentName() + "\" не печатает документ");
+    ++FCurrent.Pages;
+    FCurrent.PageStarts.push_back(FCanvas->Calls().size());
 }
 
 Canvas& FakePrinter::DocCanvas()

@@ -15,6 +15,10 @@ public:
         std::string File; // for a printer that writes files
         std::vector<CanvasCall> Calls;
         bool Aborted = false;
+        // Pages of the document, and for each page after the first the
+        // index in Calls of its first call.
+        int Pages = 0;
+        std::vector<size_t> PageStarts;
     };
 
     // Portrait metrics of every printer in the list.
@@ -33,6 +37,7 @@ public:
     void SetOutputFile(const std::string& path) override { FOutputFile = path; }
     bool BeginDoc() override;
     Canvas& DocCanvas() override;
+    void NewPage() override;
     void EndDoc() override;
     void Abort() override;
     bool Printing() const override { return FCanvas != nullptr; }

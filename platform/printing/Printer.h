@@ -72,6 +72,9 @@ public:
     virtual bool BeginDoc() = 0;
     // The canvas of the running document's page.
     virtual Canvas& DocCanvas() = 0;
+    // Ends the running document's page and starts the next one on the same
+    // canvas; throws EPrinter when no document runs or the page fails.
+    virtual void NewPage() = 0;
     // Ends the document and delivers it; throws EPrinter when that fails.
     virtual void EndDoc() = 0;
     // Drops the running document.

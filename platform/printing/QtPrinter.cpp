@@ -121,6 +121,14 @@ Canvas& QtPrinter::DocCanvas()
     return *FCanvas;
 }
 
+void QtPrinter::NewPage()
+{
+    if (!Printing())
+        throw EPrinter("Принтер \"" + CurrentName() + "\" не печатает документ");
+    if (!FPrinter->newPage())
+        throw EPrinter("Ошибка печати на принтере \"" + CurrentName() + "\"");
+}
+
 void QtPrinter::EndDoc()
 {
     if (!Printing())

@@ -33,6 +33,7 @@ public:
 
     bool BeginDoc() override;
     Canvas& DocCanvas() override;
+    void NewPage() override;
     void EndDoc() override;
     void Abort() override;
     bool Printing() const override { return FCanvas != nullptr; }

@@ -48,6 +48,12 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
     return Run(program, args, output, error);
 }
 
+bool RunProgramOutput(const std::string& program, const std::vector<std::string>& args, std::string& output,
+                      std::string& error)
+{
+    return Run(program, args, output, error);
+}
+
 QImage RenderSvg(const std::string& svgFile, int width, int height, std::string& error, bool textIsCp1251)
 {
     // Rendered at the size the converter declares (it may leave out the

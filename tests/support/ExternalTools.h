@@ -13,6 +13,9 @@
 // it cannot start, fails or times out. On success `error` holds what the
 // program wrote to its error output (compare's figure).
 bool RunProgram(const std::string& program, const std::vector<std::string>& args, std::string& error);
+// The same, keeping what the program wrote to its standard output.
+bool RunProgramOutput(const std::string& program, const std::vector<std::string>& args, std::string& output,
+                      std::string& error);
 
 // The converted SVG rendered by rsvg-convert at the given size over white.
 // `textIsCp1251`: the converter left the text in the metafile's code page.

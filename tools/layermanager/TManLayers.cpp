@@ -303,6 +303,7 @@ void TManLayers::ConnectControls()
     connect(f.btActiv, &QPushButton::clicked, this, [this] { btActivClick(); });
     connect(f.btSetParamLr, &QPushButton::clicked, this, [this] { btSetParamLrClick(); });
     connect(f.btSetFileLayer, &QToolButton::clicked, this, [this] { btSetFileLayerClick(); });
+    connect(f.btLayerPrn, &QPushButton::clicked, this, [this] { btLayerPrnClick(); });
 
     QTreeWidget* tree = f.tvLayers;
     connect(tree, &QTreeWidget::currentItemChanged, this,

@@ -78,6 +78,9 @@ struct LayerManagerServices {
     // The map's name may have changed (the main window's caption shows it);
     // may be empty.
     std::function<void()> MapRenamed;
+    // The printer and orientation choice before the structure print, shown
+    // modally: true on OK. Empty: the print is cancelled.
+    std::function<bool()> AskStructPrint;
 };
 
 // Options of the manager that live for the run of the program, shared by
@@ -290,6 +293,10 @@ public:
     // current element changed meanwhile.
     QString ChooseStructFile(const char* title, const char* filter, const char* suffix, bool save, int filterIndex);
 
+    // Structure print (TManLayers_Print.cpp): the current element and
+    // everything open below it, one line each, on the program's printer.
+    void btLayerPrnClick();
+
     // Import and export (TManLayers_Transfer.cpp)
     void miLoadIMPClick();
     void miSaveImpClick();
@@ -444,9 +451,6 @@ private:
     void FillNewNotes(TNoteLayer& notes, bool noCard, bool repeatedCard);
     TfmAddLayers* FOwnAddLayers = nullptr;
     // Import and export (TManLayers_Transfer.cpp)
-    // The current element as a layer with data of its own; none, with
-    // "Операция не допустима!" shown, for the map and the kinds without.
-    TMapItem* CurrentDataLayer();
     // Runs the work through the bulk rewrite when the element is a store
     // layer, directly otherwise.
     void RewriteOrRun(TMapItem& item, const std::string& caption, const std::function<void(TMapItem&)>& work);

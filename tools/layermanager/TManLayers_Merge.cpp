@@ -36,11 +36,12 @@
 
 namespace {
 
-// Groups, rasters, geodetic points and map notes hold no objects to merge.
+// Groups (a group read from its own file too), rasters, geodetic points and
+// map notes hold no objects for the data commands.
 bool NoDataItemType(uint8_t itemType)
 {
-    return itemType == IT_GROUP0 || itemType == IT_GROUP || itemType == IT_RASTER || itemType == IT_GEOPOINT ||
-           itemType == IT_MEMO;
+    return itemType == IT_GROUP0 || itemType == IT_GROUP || itemType == IT_GROUP_FILE || itemType == IT_RASTER ||
+           itemType == IT_GEOPOINT || itemType == IT_MEMO;
 }
 
 // The file is the layer's own store (appending it would read the records it

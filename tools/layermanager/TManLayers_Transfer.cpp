@@ -13,10 +13,8 @@
 #include "foundation/survey/TGeoObj.h"
 #include "foundation/survey/TGeoPoint.h"
 #include "foundation/ui/WaitCursor.h"
-#include "mapmodel/draw/DxfWriter.h"
 #include "mapmodel/layers/LayerStoreRewrite.h"
 #include "mapmodel/layers/TSymLayer.h"
-#include "mapmodel/map/MapTree.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TMapGroup.h"
 #include "mapmodel/map/TMapItem.h"
@@ -25,7 +23,6 @@
 #include "mapmodel/tables/TDBLinkList.h"
 #include "platform/core/Exception.h"
 #include "platform/core/UiHooks.h"
-#include "platform/files/FileStream.h"
 #include "platform/files/Path.h"
 
 #include <QApplication>
@@ -36,23 +33,6 @@ namespace {
 
 inline constexpr const char* MSG_NOT_ALLOWED = "Операция не допустима!";
 inline constexpr const char* IMP_FILTER = "Файлы импорта (*.imp);;Все файлы (*.*)";
-
-// Kinds that hold no objects of their own: groups, pictures, geodetic
-// points and callout notes.
-bool HoldsNoData(const TMapItem& item)
-{
-    switch (item.ItemType()) {
-    case IT_GROUP0:
-    case IT_GROUP:
-    case IT_GROUP_FILE:
-    case IT_RASTER:
-    case IT_GEOPOINT:
-    case IT_NOTE:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QString Cut(const std::string& text, int length)
 {
@@ -108,16 +88,6 @@ template <typename Action> void Reported(Action action)
 
 } // namespace
 
-TMapItem* TManLayers::CurrentDataLayer()
-{
-    auto* item = FSelectedNode == FRootNode ? nullptr : dynamic_cast<TMapItem*>(FCurrentElement);
-    if (!item || HoldsNoData(*item)) {
-        ShowWarning(MSG_NOT_ALLOWED);
-        return nullptr;
-    }
-    return item;
-}
-
 void TManLayers::RewriteOrRun(TMapItem& item, const std::string& caption, const std::function<void(TMapItem&)>& work)
 {
     if (auto* layer = dynamic_cast<TMapLayer*>(&item)) {
@@ -131,7 +101,7 @@ void TManLayers::RewriteOrRun(TMapItem& item, const std::string& caption, const 
 
 void TManLayers::miLoadIMPClick()
 {
-    TMapItem* item = CurrentDataLayer();
+    TMapItem* item = DataCommandTarget();
     if (!item || !CheckRight(LayerCommand::EditObjects))
         return;
     QFileDialog dialog(this);
@@ -143,8 +113,9 @@ void TManLayers::miLoadIMPClick()
     WaitCursor wait;
     RewriteOrRun(*item, "Импорт данных", [&file](TMapItem& target) {
         target.ImportFile(file);
-        // The import's own loop ends quietly on "Прервать", keeping what it
-        // has read; here a stop leaves the layer as it was.
+        // An import that does not poll the rewrite itself ends quietly on
+        // "Прервать", keeping what it has read; here a stop leaves the
+        // layer as it was.
         PollRewriteStop();
     });
     ShowFileFacts();
@@ -152,7 +123,7 @@ void TManLayers::miLoadIMPClick()
 
 void TManLayers::miSaveImpClick()
 {
-    TMapItem* item = CurrentDataLayer();
+    TMapItem* item = DataCommandTarget();
     if (!item)
         return;
     QFileDialog dialog(this);
@@ -246,24 +217,9 @@ void TManLayers::miSaveDXFClick()
 
 void TManLayers::ExportDxfWithProgress(TMapObj& element, const std::string& fileName)
 {
-    const bool walks = &element == FMap || dynamic_cast<TMapGroup*>(&element);
-    if (!walks) {
-        element.ExportDXF(fileName, FViewFrame, FViewScale);
-        return;
-    }
-    // The map or a group: the frame of the file written here, the children
-    // one by one with the progress window between them. The file is written
-    // to a temporary one and takes the old one's place only when complete,
-    // so a stop keeps the old file.
-    std::vector<TMapItem*> children;
-    for (int i = 0; i < element.Count(); ++i) {
-        auto* child = dynamic_cast<TMapItem*>(element.Child(i));
-        if (child && child->GetVisible() && child->AccessOpen() && child->InScaleRange(FViewScale) &&
-            ExtentsOverlap(child->Extent(), FViewFrame, 1e-5))
-            children.push_back(child);
-    }
-    if (&element != FMap && !element.AccessOpen())
-        children.clear();
+    // The map or a group shows its children one by one in the progress
+    // window, which can stop the export; the file is written to a
+    // temporary one that takes the old one's place only when complete.
     ProgressSink* progress = Progress();
     struct EndProgress {
         ProgressSink* Sink;
@@ -276,41 +232,28 @@ void TManLayers::ExportDxfWithProgress(TMapObj& element, const std::string& file
     if (progress) {
         progress->Begin("Экспорт в DXF", 1);
         progress->SetAbortVisible(true);
-        progress->SetRange(0, int(children.size()));
         progress->SetPosition(0);
     }
-    try {
-        SafeSaveStream file(fileName);
-        DxfWriter out(file, WithoutExtension(FileNamePart(element.GetFileName())));
-        for (const char* line : {"0", "SECTION", "2", "ENTITIES"})
-            out.WriteLine(line);
-        int32_t counter = 0;
-        for (size_t i = 0; i < children.size(); ++i) {
-            if (progress) {
-                progress->SetText(children[i]->Name());
-                progress->SetPosition(int(i));
-                QApplication::processEvents();
-                if (progress->AbortRequested()) {
-                    ShowMessage("Экспорт прерван, файл не изменён");
-                    return;
-                }
-            }
-            children[i]->ExportDXFEntities(out, counter, FViewScale, FViewFrame);
-            ++counter;
-        }
-        for (const char* line : {"0", "ENDSEC", "0", "EOF"})
-            out.WriteLine(line);
-        file.Commit();
-    } catch (const EWriteError& e) {
-        throw EInOutError(e.Message());
-    } catch (const EFOpenError& e) {
-        throw EInOutError(e.Message());
+    const bool done = element.ExportDXF(fileName, FViewFrame, FViewScale, [progress](TMapItem& child, int index, int count) {
+        if (!progress)
+            return true;
+        progress->SetRange(0, count);
+        progress->SetText(child.Name());
+        progress->SetPosition(index);
+        ProcessMessages();
+        return !progress->AbortRequested();
+    });
+    if (!done) {
+        if (progress)
+            progress->End();
+        ending.Sink = nullptr;
+        ShowMessage("Экспорт прерван, файл не изменён");
     }
 }
 
 void TManLayers::miAllDelClick()
 {
-    TMapItem* item = CurrentDataLayer();
+    TMapItem* item = DataCommandTarget();
     if (!item || !CheckRight(LayerCommand::EditObjects))
         return;
     if (AskQuestion("Удалить данные из слоя " + item->Name() + "?", DialogButtons::OkCancel, MessageKind::Warning) !=

@@ -17,10 +17,12 @@
 #include "tests/mapmodel/layers/LayerEditTestSupport.h"
 #include "tests/mapmodel/notes/NoteLayerTestSupport.h"
 #include "tests/mapmodel/store/StoreTestSupport.h"
+#include "tests/support/TestProgress.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -54,37 +56,10 @@ std::set<int32_t> CodesOf(StoreOutlineLayer& layer)
     return codes;
 }
 
-// The progress window of a test: records what it was told and asks to
-// stop from the given poll on (never when negative).
-class ScriptedProgress : public ProgressSink {
-public:
-    explicit ScriptedProgress(int stopAtPoll = -1) : FStopAt(stopAtPoll) {}
-    void Begin(const std::string& caption, int) override
-    {
-        Caption = caption;
-        ++Begun;
-    }
-    void SetText(const std::string&) override {}
-    void SetRange(int, int) override {}
-    void SetPosition(int) override {}
-    void SetAbortVisible(bool visible) override { AbortVisible = visible; }
-    bool AbortRequested() override { return FStopAt >= 0 && Polls++ >= FStopAt; }
-    void End() override { ++Ended; }
-
-    std::string Caption;
-    int Begun = 0;
-    int Ended = 0;
-    int Polls = 0;
-    bool AbortVisible = false;
-
-private:
-    int FStopAt;
-};
-
 // Recording message hooks with the scripted progress window.
 class UiScope {
 public:
-    explicit UiScope(ScriptedProgress& progress)
+    explicit UiScope(TestProgress& progress)
     {
         UiHooks hooks = CurrentUiHooks();
         hooks.Progress = [&progress] { return &progress; };
@@ -179,7 +154,7 @@ TEST(LayerStoreRewrite, TheRewrittenStoreTakesThePlaceOfTheOriginal)
         ASSERT_EQ(::chmod(m.dir.File("plots.&qz").c_str(), 0640), 0);
         // Someone's file under the wanted temporary name stays as it is.
         WriteFileBytes(m.dir.File("plots~tmp.q&z"), "not ours");
-        ScriptedProgress progress;
+        TestProgress progress;
         UiScope ui(progress);
         bool ran = false;
         RewriteOutcome outcome = RewriteLayerStore(*m.layer, Options(keep), [&](TMapLayer& l) {
@@ -199,8 +174,8 @@ TEST(LayerStoreRewrite, TheRewrittenStoreTakesThePlaceOfTheOriginal)
         EXPECT_FALSE(RewriteRunning());
         EXPECT_EQ(progress.Caption, "Обновление");
         EXPECT_TRUE(progress.AbortVisible);
-        EXPECT_EQ(progress.Begun, 1);
-        EXPECT_EQ(progress.Ended, 1);
+        EXPECT_EQ(progress.Begins, 1);
+        EXPECT_EQ(progress.Ends, 1);
 
         EXPECT_EQ(m.layer->FileName(), m.dir.File("plots.&qz"));
         EXPECT_TRUE(m.layer->HasOpenStore());
@@ -240,7 +215,8 @@ TEST(LayerStoreRewrite, AnErrorOrAStopLeavesTheStoreByteForByte)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MapOnStore m;
-        ScriptedProgress progress(c.stopAtPoll);
+        TestProgress progress;
+        progress.StopAtPoll = c.stopAtPoll;
         UiScope ui(progress);
         int reached = 0;
         RewriteOutcome outcome = RewriteLayerStore(*m.layer, Options(), [&](TMapLayer& l) {
@@ -256,14 +232,15 @@ TEST(LayerStoreRewrite, AnErrorOrAStopLeavesTheStoreByteForByte)
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(reached, c.throws ? 2 : c.stopAtPoll);
         EXPECT_TRUE(ui.Told(c.told, c.text));
-        EXPECT_EQ(progress.Ended, 1);
+        EXPECT_EQ(progress.Ends, 1);
         EXPECT_FALSE(RewriteRunning());
         m.ExpectUnchanged();
         EXPECT_TRUE(m.layer->HasOpenStore()) << "reopened on its own files";
         EXPECT_EQ(CodesOf(*m.layer), (std::set<int32_t>{1, 2}));
     }
     // Outside a rewrite a poll does nothing, whatever the window says.
-    ScriptedProgress asking(0);
+    TestProgress asking;
+    asking.StopAtPoll = 0;
     UiScope ui(asking);
     EXPECT_NO_THROW(PollRewriteStop());
 }
@@ -288,12 +265,12 @@ TEST(LayerStoreRewrite, AReadOnlyStoreOrFolderIsRefusedBeforeAnythingChanges)
         } else {
             ASSERT_EQ(::chmod(protectedName.c_str(), p == Protect::Folder ? 0555 : 0444), 0);
         }
-        ScriptedProgress progress;
+        TestProgress progress;
         UiScope ui(progress);
         bool ran = false;
         EXPECT_EQ(RewriteLayerStore(*m.layer, Options(), [&](TMapLayer&) { ran = true; }), RewriteOutcome::Failed);
         EXPECT_FALSE(ran);
-        EXPECT_EQ(progress.Begun, 0);
+        EXPECT_EQ(progress.Begins, 0);
         EXPECT_FALSE(ui.Recording.Messages.empty());
         EXPECT_EQ(ui.Recording.Messages.back().Kind, MessageKind::Error);
         immutable.reset();
@@ -305,7 +282,7 @@ TEST(LayerStoreRewrite, AReadOnlyStoreOrFolderIsRefusedBeforeAnythingChanges)
 TEST(LayerStoreRewrite, ACopyThatFailsIsAnErrorBeforeAnythingChanges)
 {
     MapOnStore m;
-    ScriptedProgress progress;
+    TestProgress progress;
     UiScope ui(progress);
     bool ran = false;
     {
@@ -349,7 +326,7 @@ TEST(LayerStoreRewrite, OtherLayersOnTheStoreAreClosedAndSeeTheNewObjects)
     EXPECT_EQ(CodesOf(*m.same), (std::set<int32_t>{1, 2}));
     ASSERT_TRUE(m.same->HasOpenStore());
     ASSERT_TRUE(m.other->HasOpenStore());
-    ScriptedProgress progress;
+    TestProgress progress;
     UiScope ui(progress);
     // Two outlines of 3000 points do not fit one block: the store splits,
     // and a layer still holding the old directory would miss records.
@@ -381,7 +358,7 @@ TEST(LayerStoreRewrite, ARenameFailingInTheSwapRestoresTheStore)
         SCOPED_TRACE(failAt);
         MapOnStore m;
         EXPECT_EQ(CodesOf(*m.same), (std::set<int32_t>{1, 2}));
-        ScriptedProgress progress;
+        TestProgress progress;
         UiScope ui(progress);
         int n = 0;
         HookScope hook([&](const std::string&, const std::string&) { return n++ == failAt ? EACCES : 0; });
@@ -393,6 +370,67 @@ TEST(LayerStoreRewrite, ARenameFailingInTheSwapRestoresTheStore)
         EXPECT_TRUE(m.same->HasOpenStore());
         EXPECT_EQ(CodesOf(*m.same), (std::set<int32_t>{1, 2}));
     }
+}
+
+// An append runs over the other store's blocks and an exchange-file import
+// over the file's bytes: the window shows those steps, lets events run so
+// that "Прервать" can be pressed, and a stop anywhere inside drops the
+// whole work (the import's own quiet stop would keep half a file).
+TEST(LayerStoreRewrite, AppendAndImportShowTheirOwnStepsAndStopInside)
+{
+    MapOnStore m;
+    // Enough outlines of 3000 points that the other store spans blocks.
+    for (int i = 0; i < 3; ++i) {
+        Points big;
+        for (int k = 0; k < 3000; ++k)
+            big.push_back({double(k), double(i * 100 + k % 7)});
+        ASSERT_TRUE(m.other->AddObject(*NewObj(EDIT_CONTOUR, big, 20 + i)));
+    }
+    TTalvLayer& source = *m.other->Store();
+    const int sourceBlocks = source.Count();
+    ASSERT_GT(sourceBlocks, 1);
+    const std::string exchange = m.dir.File("other.imp");
+    source.ExportExchangeFile(exchange, "Другие");
+    source.SetDataOpen(false);
+    const std::string otherStore = m.dir.File("other.&qz");
+    m.files = FilesIn(m.dir);
+
+    auto append = [&](TMapLayer& l) { static_cast<TCADPolyLayer&>(l).Store()->AppendFile(otherStore); };
+    auto import = [&](TMapLayer& l) { static_cast<TCADPolyLayer&>(l).Store()->ImportExchangeFile(exchange, "Участки"); };
+    const std::function<void(TMapLayer&)> works[] = {append, import};
+    const int64_t exchangeSteps = int64_t(ReadFileBytes(exchange).size() / 128);
+    for (int w = 0; w < 2; ++w) {
+        SCOPED_TRACE(w == 0 ? "append" : "import");
+        {
+            TestProgress progress;
+            progress.StopAtPoll = 2;
+            RecordingUi told;
+            TestProgressScope scope(progress);
+            EXPECT_EQ(RewriteLayerStore(*m.layer, Options(), works[w]), RewriteOutcome::Stopped);
+            EXPECT_EQ(progress.Polls, 3);
+            EXPECT_EQ(progress.Begins, 1) << "no window of the import's own";
+            EXPECT_GE(progress.MessagesProcessed, 3);
+            m.ExpectUnchanged();
+        }
+        TestProgress progress;
+        RecordingUi told;
+        TestProgressScope scope(progress);
+        EXPECT_EQ(RewriteLayerStore(*m.layer, Options(), works[w]), RewriteOutcome::Done);
+        EXPECT_EQ(progress.Min, 0);
+        if (w == 0)
+            EXPECT_EQ(progress.Max, sourceBlocks);
+        else
+            EXPECT_GE(progress.Max, exchangeSteps - 1);
+        ASSERT_FALSE(progress.Positions.empty());
+        EXPECT_EQ(progress.Positions.back(), progress.Max);
+        EXPECT_TRUE(std::is_sorted(progress.Positions.begin(), progress.Positions.end()));
+        // What the next stop must leave as it is.
+        m.directoryBytes = ReadFileBytes(m.dir.File("plots.&qz"));
+        m.dataBytes = ReadFileBytes(m.dir.File("plots.q&z"));
+    }
+    // Each added the other store's four outlines once.
+    EXPECT_EQ(CodesOf(*m.layer), (std::set<int32_t>{1, 2, 7, 20, 21, 22}));
+    EXPECT_EQ(m.layer->GetObjectCount(), 2 + 4 + 4);
 }
 
 TEST(LayerStoreRewrite, TheTextSizeFitStopsBetweenBlocks)
@@ -415,7 +453,8 @@ TEST(LayerStoreRewrite, TheTextSizeFitStopsBetweenBlocks)
 
     {
         // The first block is rewritten on the copy before the stop.
-        ScriptedProgress progress(0);
+        TestProgress progress;
+        progress.StopAtPoll = 0;
         UiScope ui(progress);
         EXPECT_EQ(RewriteLayerStore(layer, Options(), fit), RewriteOutcome::Stopped);
         EXPECT_EQ(progress.Polls, 1);
@@ -425,7 +464,7 @@ TEST(LayerStoreRewrite, TheTextSizeFitStopsBetweenBlocks)
     EXPECT_EQ(ReadFileBytes(dir.File("labels.q&z")), data);
     EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"labels.&qz", "labels.q&z"}));
 
-    ScriptedProgress progress;
+    TestProgress progress;
     UiScope ui(progress);
     EXPECT_EQ(RewriteLayerStore(layer, Options(), fit), RewriteOutcome::Done);
     EXPECT_NE(ReadFileBytes(dir.File("labels.q&z")), data);
@@ -462,7 +501,8 @@ TEST(LayerStoreRewrite, TheNoteOperationsStopBetweenBlocksAndNotes)
         [](TMapLayer& l) { static_cast<TNoteLayer&>(l).UpdateTexts(); },
     };
     for (const auto& operation : operations) {
-        ScriptedProgress progress(0);
+        TestProgress progress;
+        progress.StopAtPoll = 0;
         UiScope ui(progress);
         EXPECT_EQ(RewriteLayerStore(*on.layer, Options(), operation), RewriteOutcome::Stopped);
         EXPECT_EQ(progress.Polls, 1);
@@ -470,7 +510,7 @@ TEST(LayerStoreRewrite, TheNoteOperationsStopBetweenBlocksAndNotes)
         EXPECT_EQ(ReadFileBytes(on.dir.File("notes.q&z")), data);
         EXPECT_EQ(FilesIn(on.dir), files);
     }
-    ScriptedProgress progress;
+    TestProgress progress;
     UiScope ui(progress);
     EXPECT_EQ(RewriteLayerStore(*on.layer, Options(), operations[1]), RewriteOutcome::Done);
     std::vector<NoteValues> notes = StoredNotes(*on.layer->Store());

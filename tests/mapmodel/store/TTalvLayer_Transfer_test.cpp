@@ -4,6 +4,7 @@
 #include "mapmodel/store/TTalvLayer.h"
 #include "platform/files/FileSystem.h"
 #include "tests/mapmodel/store/StoreTestSupport.h"
+#include "tests/support/TestProgress.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,53 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Records what the operations show in the progress window; asks to abort
-// once AbortAfter positions have been set (never when negative).
-class RecordingProgress : public ProgressSink {
-public:
-    std::string Caption;
-    std::string Text;
-    int Begins = 0;
-    int Ends = 0;
-    int Min = -1;
-    int Max = -1;
-    std::vector<int> Positions;
-    int AbortAfter = -1;
-    int MessagesProcessed = 0;
-
-    void Begin(const std::string& caption, int) override
-    {
-        Caption = caption;
-        ++Begins;
-    }
-    void SetText(const std::string& text) override { Text = text; }
-    void SetRange(int min, int max) override
-    {
-        Min = min;
-        Max = max;
-    }
-    void SetPosition(int position) override { Positions.push_back(position); }
-    void SetAbortVisible(bool) override {}
-    bool AbortRequested() override { return AbortAfter >= 0 && int(Positions.size()) > AbortAfter; }
-    void End() override { ++Ends; }
-};
-
-// Installs the recording progress and message processing for a test.
-class ProgressScope {
-public:
-    explicit ProgressScope(RecordingProgress& progress)
-    {
-        UiHooks hooks = CurrentUiHooks();
-        hooks.Progress = [&progress] { return &progress; };
-        hooks.ProcessMessages = [&progress] { ++progress.MessagesProcessed; };
-        FOld = InstallUiHooks(hooks);
-    }
-    ~ProgressScope() { InstallUiHooks(FOld); }
-
-private:
-    UiHooks FOld;
-};
 
 std::string Lines(const std::vector<std::string>& lines)
 {
@@ -123,8 +77,8 @@ TEST(TTalvLayerTransfer, SmallFileImportsWithoutProgress)
     TempDir dir;
     WriteFileBytes(dir.File("one.txt"), Lines(SegmentLines(1, 2, 3, 4)));
     ASSERT_LT(ReadFileBytes(dir.File("one.txt")).size(), 256u);
-    RecordingProgress progress;
-    ProgressScope scope(progress);
+    TestProgress progress;
+    TestProgressScope scope(progress);
     TTalvLayer store;
     store.CreateFiles(dir.File("s.q&z"), STORE_SEGMENT);
     store.ImportExchangeFile(dir.File("one.txt"), "Отрезки");
@@ -142,9 +96,9 @@ TEST(TTalvLayerTransfer, ImportShowsProgressAndStopsOnAbort)
     WriteExchange(dir.File("signs.txt"), signs);
     int64_t units = int64_t(ReadFileBytes(dir.File("signs.txt")).size()) / 128;
 
-    RecordingProgress progress;
-    progress.AbortAfter = 3;
-    ProgressScope scope(progress);
+    TestProgress progress;
+    progress.StopAfterPositions = 3;
+    TestProgressScope scope(progress);
     TTalvLayer store;
     store.CreateFiles(dir.File("z.q&z"), STORE_SIGN);
     store.ImportExchangeFile(dir.File("signs.txt"), "Знаки");
@@ -164,8 +118,8 @@ TEST(TTalvLayerTransfer, ImportErrorCleansUpAndPropagates)
     lines.insert(lines.end(), {"255", "240 1", "230 0", "100 5 6"}); // ends inside the object
     lines.insert(lines.end(), 40, "999 padding that makes the file long enough for a window");
     WriteFileBytes(dir.File("bad.txt"), Lines(lines));
-    RecordingProgress progress;
-    ProgressScope scope(progress);
+    TestProgress progress;
+    TestProgressScope scope(progress);
     TTalvLayer store;
     store.CreateFiles(dir.File("s.q&z"), STORE_SEGMENT);
     EXPECT_THROW(store.ImportExchangeFile(dir.File("bad.txt"), "Отрезки"), EImpFile);
@@ -233,8 +187,8 @@ TEST(TTalvLayerTransfer, ExportImportRoundTripZeroesTheCard)
     TAMObject plain = MakeOutline({{-500, -500}, {-700, -900}}, 32);
     ASSERT_TRUE(store.AddObject(plain, false));
 
-    RecordingProgress progress;
-    ProgressScope scope(progress);
+    TestProgress progress;
+    TestProgressScope scope(progress);
     store.ExportExchangeFile(dir.File("a.txt"), "Контуры");
     EXPECT_EQ(progress.Caption, "Экспорт данных из слоя Контуры");
     EXPECT_EQ(progress.Text, "Создание файла " + dir.File("a.txt"));
@@ -266,9 +220,9 @@ TEST(TTalvLayerTransfer, ExportStopsOnAbortAndKeepsWhatWasWritten)
         TAMObject sign = MakeSign(i, i, 0, 1, i);
         ASSERT_TRUE(store.AddObject(sign, false));
     }
-    RecordingProgress progress;
-    progress.AbortAfter = 2; // asked while the second object is written
-    ProgressScope scope(progress);
+    TestProgress progress;
+    progress.StopAfterPositions = 2; // asked while the second object is written
+    TestProgressScope scope(progress);
     store.ExportExchangeFile(dir.File("z.txt"), "Знаки");
     TImpFile file;
     file.Open(dir.File("z.txt"), IMP_READ);

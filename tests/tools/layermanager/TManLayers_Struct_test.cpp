@@ -194,6 +194,35 @@ TEST_F(DemoStructure, RoundTripsByteForByte)
     EXPECT_TRUE(ui.Messages.empty());
 }
 
+// A group's dump from the manager is the group's own record in the map
+// file: saved at the same moment, the map file holds it byte for byte.
+TEST_F(DemoStructure, GroupDumpIsFoundInTheMapFileSavedWithIt)
+{
+    RecordingUi ui;
+    TMap& map = OpenMap();
+    TMapObj* group = map.FindByName("Кадастр");
+    ASSERT_NE(group, nullptr);
+    const std::string dump = Dir->File("кадастр.lrb");
+    TManLayers window;
+    LayerManagerServices services;
+    services.UserLevel = 3;
+    services.ShowFileDialog = [&](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(dump));
+        return true;
+    };
+    window.SetMap(&map, TRectDouble{}, 1000);
+    window.SetServices(services);
+    window.show();
+    window.ui->tvLayers->setCurrentItem(window.NodeOf(group));
+    window.SaveBinStuctClick();
+    ASSERT_TRUE(ui.Messages.empty());
+    const std::string saved = Dir->File("сохранённая.map");
+    map.SaveToFile(saved);
+    const std::string groupBytes = ReadFileBytes(dump);
+    ASSERT_GT(groupBytes.size(), 100u);
+    EXPECT_NE(ReadFileBytes(saved).find(groupBytes), std::string::npos);
+}
+
 // The map takes over the header and the children of its dump; the removed
 // children go through the removal routine.
 TEST_F(StructureCommands, MapDumpLoadsBack)

@@ -9,51 +9,26 @@
 
 #include "mapmodel/draw/DxfWriter.h"
 #include "mapmodel/layers/StoreOutlineLayer.h"
+#include "mapmodel/layers/TSymLayer.h"
+#include "mapmodel/map/TMapLayer.h"
+#include "mapmodel/tables/TDBLinkList.h"
 #include "platform/core/UiHooks.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/Path.h"
 #include "tests/mapmodel/draw/DxfCheck.h"
 #include "tests/samples/DemoMapSuite.h"
+#include "tests/support/TestProgress.h"
 #include "tests/tools/layermanager/TManLayersFixture.h"
 
 #include <QJsonArray>
 #include <QListWidget>
 
 #include <map>
+#include <set>
 
 namespace {
 
 inline constexpr const char* NOT_ALLOWED = "Операция не допустима!";
-
-// The progress window of a test, asking to stop from the given poll on
-// (never when negative).
-class StoppingProgress : public ProgressSink {
-public:
-    explicit StoppingProgress(int stopAt) : FStopAt(stopAt) {}
-    void Begin(const std::string&, int) override {}
-    void SetText(const std::string&) override {}
-    void SetRange(int, int) override {}
-    void SetPosition(int) override {}
-    void SetAbortVisible(bool) override {}
-    bool AbortRequested() override { return FStopAt >= 0 && Polls++ >= FStopAt; }
-    void End() override {}
-    int Polls = 0;
-
-private:
-    int FStopAt;
-};
-
-class ProgressScope {
-public:
-    explicit ProgressScope(ProgressSink& sink)
-    {
-        UiHooks hooks = CurrentUiHooks();
-        hooks.Progress = [&sink] { return &sink; };
-        FOld = InstallUiHooks(hooks);
-    }
-    ~ProgressScope() { InstallUiHooks(FOld); }
-
-private:
-    UiHooks FOld;
-};
 
 class TransferWindow : public LayerManagerWindow {
 protected:
@@ -166,6 +141,25 @@ TEST_F(TransferWindow, RefusalsChangeNothing)
     EXPECT_EQ(Plots->GetObjectCount(), 0);
 }
 
+// A layer linked to a dataset of the database tree goes as far as the
+// layer's own export: the file is asked for, and the dataset holds no
+// records yet, which the layer says instead of writing an empty file.
+TEST_F(TransferWindow, ExportWithTheTableReachesTheLayersOwnExport)
+{
+    auto& links = dynamic_cast<TMapLayer&>(*Plots).Links();
+    links.SetDataSetName("Участки");
+    links.SetDataSetLink(true);
+    std::unique_ptr<TManLayers> window = Open(0);
+    Select(*window, Plots);
+    const std::string file = Dir.File("с таблицей.imp");
+    Choose({file});
+    window->miExportTablesClick();
+    EXPECT_EQ(Shown.size(), 1u);
+    ASSERT_EQ(Ui.Messages.size(), 1u);
+    EXPECT_EQ(Ui.Messages[0].Text, "Нет записей в БД!");
+    EXPECT_FALSE(FileExists(file));
+}
+
 TEST_F(TransferWindow, ExchangeFileRoundTripsByteForByteAndImportRemembersItsFolder)
 {
     std::unique_ptr<TManLayers> window = Open(1);
@@ -223,9 +217,10 @@ TEST_F(TransferWindow, StoppedImportLeavesTheStoreFilesAsTheyWere)
     window->miSaveImpClick();
     const auto before = StoreBytes();
 
-    StoppingProgress stop(0);
+    TestProgress stop;
+    stop.StopAtPoll = 0;
     {
-        ProgressScope scope(stop);
+        TestProgressScope scope(stop);
         Choose({exchange});
         window->miLoadIMPClick();
         Choose({Dir.File("a.akt"), Dir.File("b.akt")});
@@ -301,7 +296,7 @@ TEST_F(TransferWindow, SignImportsAskForTheSignAndACancelledPickerAddsNothing)
 
 // The demo map written from the manager with the map selected, read by
 // ezdxf: the same entities, per layer, as the map's own export.
-class DemoDxfExport : public DemoMapSuite {
+class DemoTransfer : public DemoMapSuite {
 protected:
     void SetUp() override { SetAccessMask(3); }
     void TearDown() override { SetAccessMask(0); }
@@ -316,7 +311,7 @@ std::map<std::string, std::vector<QJsonValue>> ByLayer(const QJsonObject& doc)
     return layers;
 }
 
-TEST_F(DemoDxfExport, MapFromTheManagerReadsAsTheMapsOwnExport)
+TEST_F(DemoTransfer, MapFromTheManagerReadsAsTheMapsOwnExport)
 {
     TMap& map = OpenMap();
     // The view works the elements' extents out when it shows the map,
@@ -365,13 +360,89 @@ TEST_F(DemoDxfExport, MapFromTheManagerReadsAsTheMapsOwnExport)
     // A stop keeps the old file.
     const std::string old = ReadFileBytes(file);
     WriteFileBytes(file, "old");
-    StoppingProgress stop(0);
+    TestProgress stop;
+    stop.StopAtPoll = 0;
     {
-        ProgressScope scope(stop);
+        TestProgressScope scope(stop);
         window.miSaveDXFClick();
     }
     EXPECT_EQ(ReadFileBytes(file), "old");
     EXPECT_GT(stop.Polls, 0);
+
+    // A group writes its own layers only, as its own export does, and is
+    // stopped between them.
+    TMapGroup* group = nullptr;
+    for (int i = 0; i < map.Count() && !group; ++i)
+        if (map.Child(i)->Name() == "Кадастр")
+            group = dynamic_cast<TMapGroup*>(map.Child(i));
+    ASSERT_NE(group, nullptr);
+    // Entity layers are named "<counter>-<store file name>".
+    std::set<std::string> groupFiles;
+    for (int i = 0; i < group->Count(); ++i)
+        groupFiles.insert(WithoutExtension(FileNamePart(group->Child(i)->GetFileName())));
+    window.ui->tvLayers->setCurrentItem(window.NodeOf(group));
+    window.miSaveDXFClick();
+    const std::string groupOwn = Dir->File("группа.dxf");
+    group->ExportDXF(groupOwn, frame, DEMO_OVERALL_SCALE);
+    EXPECT_EQ(ReadFileBytes(file), ReadFileBytes(groupOwn));
+    auto written = ByLayer(RunDxfCheck(file));
+    EXPECT_FALSE(written.empty());
+    EXPECT_LT(written.size(), layers.size());
+    for (const auto& [name, entities] : written)
+        EXPECT_TRUE(groupFiles.count(name.substr(name.find('-') + 1))) << name;
+    const std::string groupBytes = ReadFileBytes(file);
+    TestProgress late;
+    late.StopAtPoll = 1;
+    {
+        TestProgressScope scope(late);
+        window.miSaveDXFClick();
+    }
+    EXPECT_EQ(ReadFileBytes(file), groupBytes);
+    EXPECT_EQ(late.Polls, 2);
+    EXPECT_EQ(Ui.Messages.back().Text, "Экспорт прерван, файл не изменён");
+}
+
+// Older sign files and sign catalogues into the demo map's sign layer,
+// with the sign picked from the map's own style file.
+TEST_F(DemoTransfer, SignImportsAddTheSignPickedFromTheStyles)
+{
+    TMap& map = OpenMap();
+    auto* signs = dynamic_cast<TSymLayer*>(map.FindByName("Условные знаки"));
+    ASSERT_NE(signs, nullptr);
+    ASSERT_EQ(signs->GetObjectCount(), DEMO_SIGNS);
+    const std::string catalogue = Dir->File("каталог.txt");
+    WriteFileBytes(catalogue, "6012345.10 3456789.20 пункт 1\r\n\r\n  12 -3.5\n");
+    const std::string old = Dir->File("старые.txt");
+    WriteFileBytes(old, "255\r\n240 3\r\n230 11\r\n100 10.5 20.25\r\n0\r\n");
+    std::string chosen;
+    TManLayers window;
+    LayerManagerServices services;
+    services.UserLevel = 1;
+    services.ShowFileDialog = [&](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(chosen));
+        return true;
+    };
+    services.ShowDialog = [](QDialog& dialog) {
+        auto& picker = dynamic_cast<TSelSymbol&>(dialog);
+        picker.SetSymbolCode(501);
+        EXPECT_EQ(picker.Choice(), std::optional<int32_t>(501));
+        return int(QDialog::Accepted);
+    };
+    window.SetMap(&map, TRectDouble{}, 1000);
+    window.SetServices(services);
+    window.show();
+    window.ui->tvLayers->setCurrentItem(window.NodeOf(signs));
+    chosen = catalogue;
+    window.N1Click();
+    chosen = old;
+    window.miImpOldSymbolClick();
+    EXPECT_TRUE(Ui.Messages.empty());
+    EXPECT_EQ(signs->GetObjectCount(), DEMO_SIGNS + 3);
+    for (const auto& [x, y] : {std::pair{6012345.10, 3456789.20}, {12.0, -3.5}, {10.5, 20.25}}) {
+        TEditObjPtr found = signs->FindFirstAt(x, y, 0.5, 500);
+        ASSERT_NE(found, nullptr) << x << " " << y;
+        EXPECT_EQ(found->SignNumber(), 501);
+    }
 }
 
 } // namespace
