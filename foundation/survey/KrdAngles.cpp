@@ -4,6 +4,10 @@
 #include "foundation/persistence/TextHelpers.h"
 #include "platform/core/TextUtils.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 // The catalogue's rules are those of the survey geometry's own conversions;
 // these names are the ones the catalogue code calls them by.
 
@@ -27,6 +31,46 @@ void KrdRadToDm(double radians, int& degrees, double& minutes)
     RadToDm(radians, degrees, minutes);
 }
 
+namespace {
+
+// The angle in whole units of the last part shown (10^-decimals of a second
+// or of a minute), counted from 0 up to 360 degrees.
+int64_t ShownUnits(double radians, double unitsPerDegree)
+{
+    const double degrees = radians * 180.0 / M_PI;
+    return int64_t(std::llround(std::clamp(degrees, 0.0, 360.0) * unitsPerDegree));
+}
+
+double Scale(int decimals)
+{
+    return std::pow(10.0, std::clamp(decimals, 0, 9));
+}
+
+} // namespace
+
+KrdShownDms KrdShowDms(double radians, int decimals)
+{
+    const double scale = Scale(decimals);
+    const int64_t perSecond = int64_t(scale);
+    const int64_t units = ShownUnits(radians, 3600.0 * scale);
+    KrdShownDms shown;
+    shown.Degrees = int(units / (3600 * perSecond));
+    shown.Minutes = int(units / (60 * perSecond) % 60);
+    shown.Seconds = double(units % (60 * perSecond)) / scale;
+    return shown;
+}
+
+KrdShownDm KrdShowDm(double radians, int decimals)
+{
+    const double scale = Scale(decimals);
+    const int64_t perMinute = int64_t(scale);
+    const int64_t units = ShownUnits(radians, 60.0 * scale);
+    KrdShownDm shown;
+    shown.Degrees = int(units / (60 * perMinute));
+    shown.Minutes = double(units % (60 * perMinute)) / scale;
+    return shown;
+}
+
 std::string KrdAngleToStr(double radians, const KrdAngleFormat& format)
 {
     // The number format is put together from the settings, so it goes
@@ -35,16 +79,12 @@ std::string KrdAngleToStr(double radians, const KrdAngleFormat& format)
                                      std::to_string(format.Decimals) + "f";
     switch (format.AngleMode) {
     case 0: {
-        int degrees = 0, minutes = 0;
-        double seconds = 0;
-        KrdRadToDms(radians, degrees, minutes, seconds);
-        return Format("%3d°%2d'", degrees, minutes) + FloatStr(numberFormat, seconds) + "\"";
+        const KrdShownDms shown = KrdShowDms(radians, format.Decimals);
+        return Format("%3d°%2d'", shown.Degrees, shown.Minutes) + FloatStr(numberFormat, shown.Seconds) + "\"";
     }
     case 1: {
-        int degrees = 0;
-        double minutes = 0;
-        KrdRadToDm(radians, degrees, minutes);
-        return Format("%3d°", degrees) + FloatStr(numberFormat, minutes) + "'";
+        const KrdShownDm shown = KrdShowDm(radians, format.Decimals);
+        return Format("%3d°", shown.Degrees) + FloatStr(numberFormat, shown.Minutes) + "'";
     }
     case 2:
         return Format("%.4f", radians);

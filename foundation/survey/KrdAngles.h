@@ -24,6 +24,22 @@ double KrdDmsToRad(double degrees, double minutes, double seconds);
 void KrdRadToDms(double radians, int& degrees, int& minutes, double& seconds);
 // Whole degrees 0..360 and decimal minutes.
 void KrdRadToDm(double radians, int& degrees, double& minutes);
+// An angle split as it is shown, with `decimals` decimals in its last part:
+// the last part is rounded to what is shown before anything carries, so a
+// carry happens only when the shown value would read 60. Degrees run
+// 0..360. Every text of an angle uses these; KrdRadToDms and KrdRadToDm,
+// which carry at the nearest whole unit, stay for their other callers.
+struct KrdShownDms {
+    int Degrees = 0;
+    int Minutes = 0;
+    double Seconds = 0;
+};
+struct KrdShownDm {
+    int Degrees = 0;
+    double Minutes = 0;
+};
+KrdShownDms KrdShowDms(double radians, int decimals);
+KrdShownDm KrdShowDm(double radians, int decimals);
 // "%3d°%2d'" and "%5.2f\"" for mode 0, "%3d°" and "%5.2f'" for mode 1,
 // "%.4f" radians for mode 2 (widths and precision from the format); an
 // unknown mode gives an empty text. A format whose separator makes the

@@ -66,6 +66,34 @@ TEST(KrdAngles, AngleTextByMode)
     EXPECT_THROW(KrdAngleToStr(angle, {0, 2, "%s"}), EConvertError);
 }
 
+// The text shows what the rounded last part reads: the carry into minutes
+// or degrees happens only when that reads 60.
+TEST(KrdAngles, AngleTextCarriesOnlyAtSixtyShown)
+{
+    struct Case {
+        double Degrees, Minutes, Seconds;
+        KrdAngleFormat Format;
+        const char* Text;
+    } cases[] = {
+        {45, 59.70, 0, {1, 2, "."}, " 45°59.70'"},
+        {45, 59.996, 0, {1, 2, "."}, " 46° 0.00'"},
+        {10, 59, 59.50, {0, 2, "."}, " 10°59'59.50\""},
+        {10, 59, 59.994, {0, 2, "."}, " 10°59'59.99\""},
+        {10, 59, 59.996, {0, 2, "."}, " 11° 0' 0.00\""},
+        {359, 59, 59.999, {0, 2, "."}, "360° 0' 0.00\""},
+        {0, 0, 0, {0, 2, "."}, "  0° 0' 0.00\""},
+        {12, 0, 59.6, {0, 0, "."}, " 12° 1'  0\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(KrdAngleToStr(KrdDmsToRad(c.Degrees, c.Minutes, c.Seconds), c.Format), c.Text);
+    }
+    const KrdShownDms dms = KrdShowDms(KrdDmsToRad(10, 59, 59.996), 2);
+    EXPECT_EQ(dms.Degrees, 11);
+    EXPECT_EQ(dms.Minutes, 0);
+    EXPECT_EQ(dms.Seconds, 0.0);
+}
+
 TEST(KrdAngles, SignOfZeroIsPlus)
 {
     EXPECT_EQ(KrdSign(0), 1);
