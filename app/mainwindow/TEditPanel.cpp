@@ -7,6 +7,7 @@
 #include "app/mainwindow/TMapWindow.h"
 #include "app/shell/ProgramGlobals.h"
 #include "app/shell/TVorlanCfg.h"
+#include "mapmodel/layers/TSymLayer.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TMapItem.h"
 #include "mapmodel/map/TMapLayer.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/TextUtils.h"
 #include "platform/core/UiHooks.h"
+#include "tools/coordinates/TTableKoord.h"
 #include "tools/objecttools/TfmSymKoord.h"
 #include "ui_TEditPanel.h"
 
@@ -473,12 +475,12 @@ void TEditPanel::sbTableKoordClick()
         TfmSymKoord* catalogue = Globals().fmSymKoord.get();
         if (!catalogue)
             return;
-        if (catalogue->isVisible())
+        if (catalogue->isVisible()) {
             catalogue->hide();
-        else
-            // The object catalogue follows the current layer itself once
-            // it lists objects; here it is only shown.
+        } else {
+            catalogue->SetSymLayer(dynamic_cast<TSymLayer*>(layer));
             catalogue->show();
+        }
         return;
     }
     if (main->TableKoord() && main->TableKoord()->isVisible())

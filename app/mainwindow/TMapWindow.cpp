@@ -20,6 +20,7 @@
 #include "database/tree/LoadDatabaseGroups.h"
 #include "database/tree/TDBFormManager.h"
 #include "database/tree/TfmOpenBase.h"
+#include "documents/printing/TfmKrdPrint.h"
 #include "foundation/drawing/Palette.h"
 #include "foundation/persistence/TFileNameList.h"
 #include "foundation/styles/StyleLibrary.h"
@@ -43,7 +44,11 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/Path.h"
 #include "platform/files/ProgramFolder.h"
+#include "tools/coordinates/GeoReference.h"
+#include "tools/coordinates/KoordLists.h"
 #include "tools/coordinates/LoadKoordCommands.h"
+#include "tools/coordinates/TTableKoord.h"
+#include "tools/coordinates/TfmGeoObjEdit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -143,6 +148,25 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const char* hint)
     button->setStatusTip(QString::fromUtf8(hint));
     button->setAutoRaise(true);
     return button;
+}
+
+// The object-name dialog keeps its two field names in the settings; they
+// are looked up at each use, so that the binding never outlives them.
+void BindGeoObjEditSettings()
+{
+    KrdFieldSettings& settings = GeoObjEditSettings();
+    settings.Read = [](int field) {
+        const TVorlanCfg* cfg = Globals().Cfg.get();
+        return cfg ? (field == 1 ? cfg->KrdField1 : cfg->KrdField2) : std::string();
+    };
+    settings.Write = [](int field, const std::string& name) {
+        if (TVorlanCfg* cfg = Globals().Cfg.get())
+            (field == 1 ? cfg->KrdField1 : cfg->KrdField2) = name;
+    };
+    settings.Save = [] {
+        if (TVorlanCfg* cfg = Globals().Cfg.get())
+            cfg->Save();
+    };
 }
 
 } // namespace
@@ -340,6 +364,8 @@ void TMapWindow::InitGlobals()
 
     g.KrdDataCfg = std::make_unique<TKrdDataCfg>(g.ProgramFolder + "MapKrd.ini");
     g.KrdDataCfg->ReadPrintSettings();
+    InitGeoReference(ReadGeoReference(*g.KrdDataCfg));
+    BindGeoObjEditSettings();
 
     auto simpleStyle = std::make_unique<TFileStyle>();
     const std::string styleName = SettingFileName(cfg.DefaultStyle);
@@ -389,6 +415,11 @@ void TMapWindow::InitGlobals()
         g.DBFindList->SetFileName(findSettings);
 
     LoadKoordCommands(g.ProgramFolder);
+    // The catalogue's print lives in the documents, which the tools cannot see.
+    SetKrdPrintHandler([](std::vector<std::unique_ptr<TGeoObj>>& list, TMapObj* map) {
+        KrdPrintMap = map;
+        ShowKrdPrint(list);
+    });
 }
 
 void TMapWindow::LoadCursors()
@@ -531,6 +562,8 @@ void TMapWindow::FormDestroy()
     DMMapView->SetAutoRedraw(false);
     FLinkList.reset();
     FViewHistory.reset();
+    // The catalogue points at the object under edit and the spare object.
+    CloseKoordTable();
     FSpareEditObj.reset();
     FEditObj.reset();
     FNextEditObj.reset();

@@ -17,6 +17,8 @@ class QToolButton;
 class TDMMapView;
 class TEditObj;
 class TEditPanel;
+class TTableKoord;
+struct TableKoordServices;
 class TLinkList;
 class ViewHistoryList;
 
@@ -532,7 +534,7 @@ public:
     void OpenDataViewOnCurrentLayer();
     void ToggleMemoView();
     // The coordinate catalogue and the notes window, or none.
-    QWidget* TableKoord() const { return FTableKoord.get(); }
+    TTableKoord* TableKoord() const { return FTableKoord.get(); }
     QWidget* MapMemoEdit() const { return FMapMemoEdit.get(); }
     // Switches the editor on (when the user may edit) and enters the edit
     // mode of the object under edit.
@@ -886,7 +888,13 @@ private:
     void FreeSignPicker();
     // The sign the picker has selected, when a picker exists and has one.
     std::optional<int32_t> SignPickerChoice() const;
-    void RefreshCatalogue();
+    // The coordinate catalogue, when it exists, follows the object under
+    // edit: refilled after a change of the object, its row rewritten after
+    // a change of the current vertex.
+    void UpdateKoordTable();
+    void UpdateKoordCurrentRow();
+    // What the catalogue takes from this window.
+    TableKoordServices KoordTableServices();
     // </later: edit modes>
 
     // <object status: state>
@@ -898,8 +906,10 @@ private:
     // Hides that are not spontaneous (minimising is) run FormHide.
     void hideEvent(QHideEvent* event) override;
     // The sign placed at the view centre after "добавить знак" of the
-    // coordinate entry: it needs the layer chooser and the style picker of
-    // the sign tools, and does nothing until they exist.
+    // coordinate entry: a layer picked (OnPickNewObjectLayer answers when
+    // set), a sign layer's style picked, then a new sign entered and stored
+    // through the edit panel as the user would; any other layer is warned
+    // about.
     void PlaceSignAtViewCentre();
     void SetCoordinateLabelsVisible(bool visible);
     // Routes clicks on the scale and coordinate labels; owned here.
@@ -920,7 +930,7 @@ private:
     // Runs the idle update while the window lives.
     std::unique_ptr<QObject> FUpdateTimer;
     // Window-owned tool windows; made when first opened.
-    std::unique_ptr<QWidget> FTableKoord;
+    std::unique_ptr<TTableKoord> FTableKoord;
     std::unique_ptr<QWidget> FMapMemoEdit;
     std::unique_ptr<QWidget> FQueryView;
     // </actions: state>

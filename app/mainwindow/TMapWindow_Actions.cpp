@@ -17,7 +17,9 @@
 #include "mapmodel/map/TMapLayer.h"
 #include "mapmodel/notes/TMapMemoLayer.h"
 #include "mapmodel/store/TEditObj.h"
+#include "mapmodel/ui/TDMMapView.h"
 #include "platform/core/UiHooks.h"
+#include "tools/coordinates/TTableKoord.h"
 #include "tools/pictureviewer/TfmBitmapView.h"
 
 #include <QAction>
@@ -86,17 +88,6 @@ QToolButton* MakePlanButton(QToolBar* bar, QAction* before, const char* name, co
     else
         bar->addWidget(button);
     return button;
-}
-
-// Tool windows of later work open as empty frames with their captions
-// until they are made; the window owns them.
-std::unique_ptr<QWidget> MakeToolWindow(QWidget* owner, const char* name, const char* caption)
-{
-    auto window = std::make_unique<QWidget>(owner, Qt::Tool);
-    window->setObjectName(name);
-    window->setWindowTitle(QString::fromUtf8(caption));
-    window->resize(320, 240);
-    return window;
 }
 
 } // namespace
@@ -304,8 +295,80 @@ void TMapWindow::ShowKoordTable()
         return;
     CloseMemoView();
     if (!FTableKoord)
-        FTableKoord = MakeToolWindow(this, "TableKoord", "Каталог координат");
+        FTableKoord = std::make_unique<TTableKoord>(KoordTableServices(), this);
+    FTableKoord->SetEditObj(FEditObj.get());
     FTableKoord->show();
+}
+
+// The catalogue reaches this window, the settings and the view only through
+// these; each looks them up when called, so none outlives what it uses.
+TableKoordServices TMapWindow::KoordTableServices()
+{
+    TableKoordServices s;
+    s.EraseMarks = [this] {
+        DrawRubberLines();
+        DrawEditMarks();
+    };
+    s.RedrawMarks = [this] {
+        SetRubberAnchors(false);
+        DrawEditMarks();
+        DrawRubberLines();
+    };
+    s.HideRubberLines = [this] { HideRubberLines(); };
+    s.ShowRubberLines = [this] { ShowRubberLines(); };
+    s.SelectVertex = [this](int index) { SelectVertex(index); };
+    s.FocusMainWindow = [this] {
+        activateWindow();
+        DMMapView->setFocus();
+    };
+    s.PointsClipboard = FSpareEditObj.get();
+    s.View = DMMapView;
+    s.Map = [this]() -> TMapObj* { return Map(); };
+    s.MapGoto = [] {
+        const TVorlanCfg* cfg = Globals().Cfg.get();
+        return !cfg || cfg->MapGoto;
+    };
+    s.SetMapGoto = [](bool on) {
+        if (TVorlanCfg* cfg = Globals().Cfg.get())
+            cfg->MapGoto = on;
+    };
+    s.ReadPlace = [](int& left, int& top, int& width, int& height) {
+        if (const TVorlanCfg* cfg = Globals().Cfg.get()) {
+            left = cfg->TabKoordX;
+            top = cfg->TabKoordY;
+            width = cfg->TabKoordW;
+            height = cfg->TabKoordH;
+        }
+    };
+    s.WritePlace = [](int left, int top, int width, int height) {
+        if (TVorlanCfg* cfg = Globals().Cfg.get()) {
+            cfg->TabKoordX = left;
+            cfg->TabKoordY = top;
+            cfg->TabKoordW = width;
+            cfg->TabKoordH = height;
+        }
+    };
+    s.KrdField1 = [] {
+        const TVorlanCfg* cfg = Globals().Cfg.get();
+        return cfg ? cfg->KrdField1 : std::string();
+    };
+    s.KrdField2 = [] {
+        const TVorlanCfg* cfg = Globals().Cfg.get();
+        return cfg ? cfg->KrdField2 : std::string();
+    };
+    return s;
+}
+
+void TMapWindow::UpdateKoordTable()
+{
+    if (FTableKoord)
+        FTableKoord->SetEditObj(FEditObj.get());
+}
+
+void TMapWindow::UpdateKoordCurrentRow()
+{
+    if (FTableKoord)
+        FTableKoord->UpdateCurrentRow();
 }
 
 void TMapWindow::CloseKoordTable()

@@ -24,6 +24,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Exception.h"
 #include "platform/core/UiHooks.h"
+#include "tools/coordinates/TTableKoord.h"
 
 #include <QImage>
 #include <QLabel>
@@ -410,6 +411,10 @@ std::unique_ptr<TEditObj> TMapWindow::SetEditObj(std::unique_ptr<TEditObj> obj)
     if (FEditObj)
         EraseEditMarks();
     std::unique_ptr<TEditObj> previous = std::move(FEditObj);
+    // The catalogue never keeps the object that leaves: the caller may
+    // free it.
+    if (FTableKoord)
+        FTableKoord->SetEditObj(obj.get());
     if (!obj)
         return previous;
     FEditObj = std::move(obj);
@@ -512,7 +517,7 @@ void TMapWindow::FinishInput()
     if (IsTextKind(obj.Kind()))
         UpdateTextExtent();
     RefreshMap();
-    RefreshCatalogue();
+    UpdateKoordTable();
     if (stored)
         SetOperText(EditModeRules::NewObjectTextAfterFinish(FEditMode));
     if (FEditMode == emText || FEditMode == emNote)
@@ -542,7 +547,7 @@ bool TMapWindow::CancelInput()
     obj.ResetForKind(obj.Kind());
     SetInsertMode(EDIT_INSERT);
     obj.SetModified(false);
-    RefreshCatalogue();
+    UpdateKoordTable();
     return true;
 }
 
@@ -777,6 +782,3 @@ std::optional<int32_t> TMapWindow::SignPickerChoice() const
     return FSelSymbol ? FSelSymbol->Choice() : std::nullopt;
 }
 
-// <later: edit modes>
-void TMapWindow::RefreshCatalogue() {}
-// </later: edit modes>

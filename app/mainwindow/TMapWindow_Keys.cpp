@@ -337,6 +337,7 @@ void TMapWindow::KeyStepVertex(bool forward, bool ctrl)
         return;
     }
     SelectVertex(step(*FEditObj));
+    UpdateKoordCurrentRow();
 }
 
 void TMapWindow::KeyInsert(int modifier)
@@ -354,7 +355,7 @@ void TMapWindow::KeyInsert(int modifier)
     SetRubberAnchors(false);
     ShowEditMarks();
     ShowRubberLines();
-    RefreshCatalogue();
+    UpdateKoordTable();
 }
 
 void TMapWindow::KeyMoveObject()

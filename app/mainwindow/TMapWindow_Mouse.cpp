@@ -228,7 +228,7 @@ void TMapWindow::PickObject(double x, double y)
         found->SetView(DMMapView);
     SetEditObj(std::move(found));
     if (FEditObj) {
-        RefreshCatalogue();
+        UpdateKoordTable();
         if (FDBViewForm && FDBViewForm->isVisible())
             FDBViewForm->ShowRecord(FEditObj->GetObjectCode());
         TEditObjPtr next = FMap->FindNextAt();
@@ -262,7 +262,7 @@ void TMapWindow::DMMapViewMouseDown(TDMMapView* /*sender*/, Qt::MouseButton butt
         case QuestionAnswer::ShowNext: {
             // The object shown is freed; the candidate takes its place.
             SetEditObj(SetNextEditObj(nullptr));
-            RefreshCatalogue();
+            UpdateKoordTable();
             if (FDBViewForm && FDBViewForm->isVisible())
                 FDBViewForm->ShowRecord(FEditObj->GetObjectCode());
             TEditObjPtr next = FMap ? FMap->FindNextAt() : nullptr;
@@ -336,7 +336,7 @@ void TMapWindow::ClickOutline(Qt::KeyboardModifiers shift, double x, double y)
                 obj.SetArcValue(current, snap->ArcValue);
         }
         ShowEditMarks();
-        RefreshCatalogue();
+        UpdateKoordTable();
         if (FRubberState != DRAG) {
             SetRubberAnchors(true);
             ShowRubberLines();
@@ -355,7 +355,7 @@ void TMapWindow::ClickOutline(Qt::KeyboardModifiers shift, double x, double y)
         ConstrainDirection(p, FRubberA, shift, &obj, obj.Current());
         obj.SetNextPoint(p.X, p.Y);
         ShowEditMarks();
-        RefreshCatalogue();
+        UpdateKoordTable();
         break;
     case vcArrow:
         HideRubberLines();
@@ -363,7 +363,7 @@ void TMapWindow::ClickOutline(Qt::KeyboardModifiers shift, double x, double y)
         if (const int hit = obj.HitTest(x, y); hit >= 0)
             obj.SetCurrent(hit);
         ShowEditMarks();
-        RefreshCatalogue();
+        UpdateKoordCurrentRow();
         break;
     default:
         break;
@@ -379,7 +379,7 @@ void TMapWindow::ClickOutline(Qt::KeyboardModifiers shift, double x, double y)
             obj.UpdateScreenPoints();
         }
         ShowEditMarks();
-        RefreshCatalogue();
+        UpdateKoordTable();
     } else {
         SetRubberAnchors(true);
         FRubberState = DRAG;
@@ -673,7 +673,7 @@ void TMapWindow::DragOutline(Qt::KeyboardModifiers shift, double x, double y)
         obj.UpdateBounds();
     }
     ShowEditMarks();
-    RefreshCatalogue();
+    UpdateKoordTable();
     UpdateObjectStatus();
 }
 
@@ -820,7 +820,7 @@ void TMapWindow::ReleaseOutline(Qt::KeyboardModifiers shift, double /*x*/, doubl
                 obj.SetArcValue(current, snap->ArcValue);
             obj.UpdateScreenPoints();
             ShowEditMarks();
-            RefreshCatalogue();
+            UpdateKoordTable();
         }
     }
     obj.UpdateBounds();
@@ -837,7 +837,7 @@ void TMapWindow::ReleaseSign(double x, double y)
     if (!snap)
         return;
     MoveBasePoint(TDblPoint{snap->X, snap->Y});
-    RefreshCatalogue();
+    UpdateKoordTable();
 }
 
 void TMapWindow::DMMapViewKoordChange(TDMMapView* /*sender*/, double /*x*/, double /*y*/)
@@ -981,5 +981,5 @@ void TMapWindow::PutNextPoint(double x, double y)
     } else {
         CenterMap(x, y);
     }
-    RefreshCatalogue();
+    UpdateKoordTable();
 }

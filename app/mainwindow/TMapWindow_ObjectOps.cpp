@@ -2,7 +2,9 @@
 
 #include "app/dialogs/TMapMemoEdit.h"
 #include "app/dialogs/TMapProperty.h"
+#include "app/shell/ProgramGlobals.h"
 #include "mapmodel/layers/StoreOutlineLayer.h"
+#include "mapmodel/layers/TSymLayer.h"
 #include "mapmodel/map/ElementRemoval.h"
 #include "mapmodel/map/MapTree.h"
 #include "mapmodel/map/TMap.h"
@@ -13,10 +15,12 @@
 #include "mapmodel/ui/TDMMapView.h"
 #include "platform/core/Exception.h"
 #include "platform/core/UiHooks.h"
+#include "tools/coordinates/KoordLists.h"
 #include "tools/layerdialogs/ItemParamDialogs.h"
 #include "tools/objecttools/LineContourGeometry.h"
 #include "tools/objecttools/TCntPoly.h"
 #include "tools/objecttools/TFormBalance.h"
+#include "tools/objecttools/TfmSymKoord.h"
 #include "tools/styleeditor/ElementParamDialogs.h"
 #include "tools/styleeditor/TLayerSetup.h"
 
@@ -183,7 +187,7 @@ void TMapWindow::DeleteSelected()
         EraseEditMarks();
         FEditObj->DeleteCurrentPoint();
         ShowEditMarks();
-        RefreshCatalogue();
+        UpdateKoordTable();
         SetRubberAnchors(false);
         if (FEditObj->Count() == 0)
             FRubberState = 0;
@@ -269,7 +273,7 @@ void TMapWindow::TransferObjectToLayer(bool move, bool again)
     SetInsertMode(EDIT_INSERT);
     obj.SetCardKept(target->HasViewForms());
     RefreshMap();
-    RefreshCatalogue();
+    UpdateKoordTable();
 }
 
 bool TMapWindow::AddToLayer(TMapObj& layer, TEditObj& obj)
@@ -443,6 +447,8 @@ void TMapWindow::ForgetMapObjects()
     FLastContourLayer = nullptr;
     FreeLayerTool();
     FFormBalance.reset();
+    // The print's record reference points into the map's linked tables.
+    KrdPrintDataSet = nullptr;
     // The sign picker lists the signs of the map's style library.
     FreeSignPicker();
     SetEditObj(nullptr);
@@ -453,6 +459,10 @@ void TMapWindow::ForgetMapObjects()
     // The notes window outlives the map; its typed text is posted first.
     if (auto* notes = dynamic_cast<TMapMemoEdit*>(FMapMemoEdit.get()))
         notes->SetLayer(nullptr);
+    // The resident object catalogue outlives the map: it must not read a
+    // sign layer that went with it at its next activation.
+    if (TfmSymKoord* catalogue = Globals().fmSymKoord.get())
+        catalogue->SetSymLayer(nullptr);
 }
 
 void TMapWindow::ForgetLayer(TMapItem* element)
@@ -478,4 +488,7 @@ void TMapWindow::ForgetLayer(TMapItem* element)
         FSpareEditObj->SetLocator(nullptr);
     if (auto* notes = dynamic_cast<TMapMemoEdit*>(FMapMemoEdit.get()); notes && LiesIn(notes->Layer(), element))
         notes->SetLayer(nullptr);
+    if (TfmSymKoord* catalogue = Globals().fmSymKoord.get();
+        catalogue && LiesIn(static_cast<const TMapObj*>(catalogue->SymLayer()), element))
+        catalogue->SetSymLayer(nullptr);
 }

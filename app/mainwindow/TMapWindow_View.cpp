@@ -16,8 +16,10 @@
 #include "database/recordview/TDBViewForm.h"
 #include "database/search/TFindAdress.h"
 #include "foundation/geometry/TRectDouble.h"
+#include "foundation/styles/TStyleFile.h"
 #include "foundation/ui/WaitCursor.h"
 #include "mapmodel/map/TMap.h"
+#include "mapmodel/map/TMapLayer.h"
 #include "mapmodel/map/TMapViewPoint2.h"
 #include "mapmodel/map/TMinMax.h"
 #include "mapmodel/map/TViewPointList.h"
@@ -27,7 +29,10 @@
 #include "platform/files/FileStream.h"
 #include "platform/files/ProgramFolder.h"
 #include "tools/coordinates/TfmKoordGo.h"
+#include "tools/styleeditor/TLayerSetup.h"
+#include "tools/styleeditor/TStyleSelect.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QHideEvent>
@@ -42,6 +47,8 @@
 namespace {
 
 const char* const COORDINATES_RIGHT = "координаты";
+// Groups and signs: the kinds the style picker offers for a sign.
+constexpr uint16_t SIGN_STYLE_KINDS = (1u << 0) | (1u << 1) | (1u << 2);
 
 // Clicks on labels: a QLabel has no click of its own. Left button released
 // over the label is a click; a right press is reported at once. Presses on
@@ -356,7 +363,57 @@ void TMapWindow::lbKrdXClick(int focusField)
         PlaceSignAtViewCentre();
 }
 
-void TMapWindow::PlaceSignAtViewCentre() {}
+void TMapWindow::PlaceSignAtViewCentre()
+{
+    if (!Map())
+        return;
+    FreeLayerTool();
+    TMapLayer* layer = OnPickNewObjectLayer ? OnPickNewObjectLayer({}) : PickLayer(AllItemTypes);
+    if (!layer || !Map())
+        return;
+    Map()->SetCurrentLayer(layer);
+    CurrentLayerChanged();
+    if (layer->ItemType() != IT_SIGN) {
+        ShowWarning("Нужно выбрать слой знаков!");
+        return;
+    }
+    TStyleSelect picker(this);
+    // The picker points into the library, which lives with the map while
+    // the dialog is modal.
+    if (TStyleFile* styles = Map()->GetStyleFile())
+        picker.Root = &styles->Root();
+    picker.KindSet = SIGN_STYLE_KINDS;
+    picker.SetStyleCode(layer->GetLayerStyleCode());
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    const int32_t code = picker.GetStyleCode();
+
+    // The sign is entered as the user would: a new sign at the view centre
+    // through the panel's button, stored by its OK.
+    std::unique_ptr<TEditObj> dropped = SetEditObj(nullptr);
+    dropped.reset();
+    if (sbEditObj && !sbEditObj->isChecked())
+        sbEditObjClick();
+    // A user who may not edit stays where he was: the editor refused him.
+    if (!EditorOn())
+        return;
+    PanelClickEditButton(emSymbol);
+    if (FSelSymbol)
+        FSelSymbol->SetSymbolCode(code);
+    if (FEditObj)
+        FEditObj->SetSignNumber(code);
+    auto* panelOk = FEditPanel ? FEditPanel->findChild<QAbstractButton*>("btOk") : nullptr;
+    if (panelOk && panelOk->isEnabled())
+        panelOk->click();
+    else
+        FinishInput();
+    if (sbEditObj && sbEditObj->isChecked())
+        sbEditObjClick();
+    if (FEditPanel)
+        FEditPanel->sbSelect()->click();
+    else
+        SetSelectMode(smObject);
+}
 
 void TMapWindow::SetCoordinateLabelsVisible(bool visible)
 {

@@ -371,17 +371,3 @@ void TVorlanCfg::LoadPlanDates() const
         ShowError(e.Message());
     }
 }
-
-std::string FormatArea(bool withUnit, double area, bool hectares)
-{
-    if (hectares)
-        return Format("%.4f", area / 10000) + (withUnit ? " га" : "");
-    return Format("%.2f", area) + (withUnit ? " кв.м" : "");
-}
-
-std::string FormatArea(bool withUnit, double area)
-{
-    const TVorlanCfg* cfg = Globals().Cfg.get();
-    return FormatArea(withUnit, area, cfg ? cfg->fSquareFromGA : true);
-}
-

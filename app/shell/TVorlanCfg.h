@@ -11,6 +11,7 @@
 // values are the defaults a missing key reads as.
 
 #include "foundation/persistence/TFileCfg.h"
+#include "foundation/survey/AreaText.h"
 
 #include <cstdint>
 #include <memory>
@@ -163,8 +164,10 @@ public:
     bool fViewPoints = true;
     double LineWidth = 0.5; // mm
 
-    // Section "Main": areas in hectares, else in square metres.
-    bool fSquareFromGA = true;
+    // Section "Main": areas in hectares, else in square metres. The flag
+    // itself is the program-wide one of FormatArea; every settings object
+    // reads and writes that one.
+    bool& fSquareFromGA = AreaInHectares();
 
 private:
     void ReadMapCopySettings();
@@ -176,10 +179,3 @@ private:
     bool FPrintRastrFlip = false;
     std::unique_ptr<TFileNameList> FRecentMaps;
 };
-
-// Text of an area given in square metres: in hectares "%.4f" (with " га"
-// when withUnit), else "%.2f" (with " кв.м"). The first form takes the unit
-// from the program's settings (hectares while there are none).
-std::string FormatArea(bool withUnit, double area);
-std::string FormatArea(bool withUnit, double area, bool hectares);
-

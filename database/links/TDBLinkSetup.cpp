@@ -8,7 +8,7 @@ TDBLinkSetup::TDBLinkSetup(QWidget* parent) : QDialog(parent)
 {
     setObjectName("DBLinkSetup");
     setWindowTitle(QString::fromUtf8("Настройка связи баз данных"));
-    const DialogButtons buttons = MakeDialogButtons(*this, "OK", [this] { accept(); });
+    const DialogButtonRow buttons = MakeDialogButtons(*this, "OK", [this] { accept(); });
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addLayout(buttons.Row);

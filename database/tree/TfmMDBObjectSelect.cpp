@@ -8,7 +8,7 @@ TfmMDBObjectSelect::TfmMDBObjectSelect(QWidget* parent) : QDialog(parent)
 {
     setObjectName("fmMDBObjectSelect");
     setWindowTitle(QString::fromUtf8("Выбор набора данных"));
-    const DialogButtons buttons = MakeDialogButtons(*this, "OK", [this] { accept(); });
+    const DialogButtonRow buttons = MakeDialogButtons(*this, "OK", [this] { accept(); });
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
     layout->addLayout(buttons.Row);

@@ -48,7 +48,7 @@ TfmMapStructPrint::TfmMapStructPrint(QWidget* parent) : QDialog(parent)
     FOrientation->addButton(sbListPort, 0);
     FOrientation->addButton(sbListLands, 1);
 
-    const DialogButtons buttons = MakeDialogButtons(*this, "OK", [this] { accept(); });
+    const DialogButtonRow buttons = MakeDialogButtons(*this, "OK", [this] { accept(); });
     btOk = buttons.Ok;
     btCancel = buttons.Cancel;
 

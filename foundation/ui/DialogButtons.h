@@ -10,16 +10,16 @@
 
 #include <utility>
 
-struct DialogButtons {
+struct DialogButtonRow {
     QPushButton* Ok = nullptr;
     QPushButton* Cancel = nullptr;
     QHBoxLayout* Row = nullptr;
 };
 
 template <class OkHandler>
-DialogButtons MakeDialogButtons(QDialog& dialog, const QString& okCaption, OkHandler onOk)
+DialogButtonRow MakeDialogButtons(QDialog& dialog, const QString& okCaption, OkHandler onOk)
 {
-    DialogButtons buttons;
+    DialogButtonRow buttons;
     buttons.Ok = new QPushButton(okCaption, &dialog);
     buttons.Ok->setObjectName("btOk");
     buttons.Ok->setDefault(true);

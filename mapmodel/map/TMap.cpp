@@ -382,6 +382,11 @@ double SumBalance(TMapObj& list)
 
 } // namespace
 
+void SumGroupBalanceArea(TMapGroup& group)
+{
+    group.SetBalanceArea(SumBalance(group));
+}
+
 void TMap::SumBalanceArea()
 {
     FBalanceArea = SumBalance(*this);

@@ -26,6 +26,10 @@ struct TUserMapRecord;
 constexpr int MAP_STYLE_FILE_CAPACITY = 200;
 constexpr int MAP_PASSWORD_MAX = 10;
 
+// The group's BalanceArea := the sum of its children's, each group below
+// summed first the same way.
+void SumGroupBalanceArea(TMapGroup& group);
+
 class TMap : public TMapObj {
 public:
     TMap();

@@ -1,9 +1,12 @@
 #include "mapmodel/store/TEditObj.h"
 
 #include "foundation/geometry/SurveyGeometry.h"
+#include "mapmodel/draw/StoreLayerDrawing.h"
+#include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/MapViewInterface.h"
 #include "mapmodel/map/TMapLayer.h"
 #include "mapmodel/store/TFindPolyData.h"
+#include "mapmodel/tables/TDBLinkList.h"
 #include "platform/core/CodePage.h"
 
 #include <algorithm>
@@ -639,4 +642,28 @@ bool TEditObj::HasCard() const
 {
     return IsOutline() && FLocator && FLocator->GetObjectCode() > 0 && FLocator->Layer &&
            FLocator->Layer->HasViewForms();
+}
+
+LinkedTableSet* TEditObj::GetDataBaseSet()
+{
+    if (!FLocator || !FLocator->Layer)
+        return nullptr;
+    LinkedTableSet* set = GetLayerDataBaseSet(*FLocator->Layer);
+    if (!set)
+        return nullptr;
+    if (!set->IsActive())
+        set->SetActive(true);
+    const int32_t code = GetObjectCode();
+    // Sets that cannot tell their record number are always moved.
+    auto* records = dynamic_cast<LinkedTableDrawing*>(set);
+    if (!records || records->GetRecNo() != code)
+        set->GotoRecord(code);
+    return set;
+}
+
+std::string TEditObj::GetFieldValue(const std::string& fieldName)
+{
+    if (!FLocator || !FLocator->Layer)
+        return {};
+    return GetLayerFieldText(*FLocator->Layer, fieldName);
 }

@@ -26,6 +26,7 @@
 #include <string>
 
 class Canvas;
+class LinkedTableSet;
 class MapViewInterface;
 class TFindPolyData;
 
@@ -238,6 +239,13 @@ public:
     // A line or contour with a locator whose code is above 0 and whose
     // layer has view forms.
     bool HasCard() const;
+    // The linked table set of the locator's layer, opened when closed and
+    // moved to the record numbered by the object code; none without
+    // locator, layer or set. Not owned.
+    LinkedTableSet* GetDataBaseSet();
+    // The named field's text in that set's current record; empty without
+    // locator or layer.
+    std::string GetFieldValue(const std::string& fieldName);
     TObjDBViewData& GetDBViewData() { return FDBViewData; }
     const TObjDBViewData& GetDBViewData() const { return FDBViewData; }
 

@@ -143,6 +143,50 @@ void TStringList::SetText(std::string_view text)
     }
 }
 
+void TStringList::SetDelimitedText(std::string_view text, char delimiter, char quote)
+{
+    Clear();
+    // Control characters and blanks are the bytes 1..32; a NUL ends the text.
+    auto isSpace = [](char c) { return c != '\0' && static_cast<unsigned char>(c) <= ' '; };
+    const size_t end = std::min(text.size(), text.find('\0'));
+    size_t pos = 0;
+    while (pos < end && isSpace(text[pos]))
+        ++pos;
+    while (pos < end) {
+        std::string field;
+        if (text[pos] == quote) {
+            ++pos;
+            while (pos < end) {
+                if (text[pos] == quote) {
+                    if (pos + 1 < end && text[pos + 1] == quote) {
+                        field += quote;
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                field += text[pos++];
+            }
+        } else {
+            const size_t start = pos;
+            while (pos < end && !isSpace(text[pos]) && text[pos] != delimiter)
+                ++pos;
+            field.assign(text.substr(start, pos - start));
+        }
+        Add(field);
+        while (pos < end && isSpace(text[pos]))
+            ++pos;
+        if (pos < end && text[pos] == delimiter) {
+            if (pos + 1 == end)
+                Add("");
+            do
+                ++pos;
+            while (pos < end && isSpace(text[pos]));
+        }
+    }
+}
+
 void TStringList::LoadFromStream(Stream& stream)
 {
     std::string bytes = stream.ReadBytes(size_t(stream.Remaining()));

@@ -44,6 +44,12 @@ public:
     std::string Text() const;
     // Splits at CR, LF or CRLF.
     void SetText(std::string_view text);
+    // Replaces the list by the fields of a delimited text: the delimiter,
+    // blanks and control characters separate fields (runs of them count as
+    // one, except that a delimiter ending the text adds an empty field); a
+    // field starting with the quote runs to the closing quote, a doubled
+    // quote inside standing for one.
+    void SetDelimitedText(std::string_view text, char delimiter = ',', char quote = '"');
 
     // The text form; descendants replace it with a binary one.
     virtual void LoadFromStream(Stream& stream);

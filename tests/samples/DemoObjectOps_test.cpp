@@ -37,15 +37,6 @@ namespace {
 
 using Points = std::vector<std::pair<long, long>>;
 
-// Hundredths, as the store keeps them.
-Points PointsOf(const TEditObj& obj)
-{
-    Points points;
-    for (int i = 0; i < obj.Count(); ++i)
-        points.emplace_back(std::lround(obj.GetX(i) * 100), std::lround(obj.GetY(i) * 100));
-    return points;
-}
-
 std::vector<Points> Content(TMapObj* element)
 {
     auto* layer = dynamic_cast<TCADPolyLayer*>(element);
@@ -53,7 +44,7 @@ std::vector<Points> Content(TMapObj* element)
     if (!layer)
         return objects;
     for (TEditObjPtr obj = layer->FindFirstObject(); obj; obj = layer->FindNextObject())
-        objects.push_back(PointsOf(*obj));
+        objects.push_back(HundredthsOf(*obj));
     return objects;
 }
 
@@ -87,7 +78,7 @@ TEST(DemoObjectOps, AMovedBuildingIsInTheParcelsStoreAndGoneFromItsOwnAfterReope
         // The first building, under edit as a pick puts it.
         TEditObjPtr building = buildings->FindFirstObject();
         ASSERT_NE(building, nullptr);
-        moved = PointsOf(*building);
+        moved = HundredthsOf(*building);
         building->SetView(window.DMMapView);
         window.SetEditObj(std::move(building));
 
@@ -96,10 +87,7 @@ TEST(DemoObjectOps, AMovedBuildingIsInTheParcelsStoreAndGoneFromItsOwnAfterReope
         QObject::connect(&answer, &QTimer::timeout, [&] {
             if (auto* chooser = dynamic_cast<TLayerSetup*>(QApplication::activeModalWidget())) {
                 ++chooserShown;
-                if (chooser->SelectElement(parcels))
-                    chooser->btOK->click();
-                else
-                    chooser->BitBtn2->click();
+                AnswerLayerChooser(*chooser, parcels);
             }
         });
         answer.start(5);

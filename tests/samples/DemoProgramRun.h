@@ -12,15 +12,41 @@
 #include "foundation/styles/TStyleFiles.h"
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TMap.h"
+#include "mapmodel/store/TEditObj.h"
 #include "mapmodel/tables/TDBSetList.h"
 #include "mapmodel/tables/TableFieldValue.h"
 #include "tests/app/mainwindow/MapWindowTestSupport.h"
 #include "tests/app/users/UsersTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tools/styleeditor/TLayerSetup.h"
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
+
+// An object's vertices in hundredths of a metre, as the stores keep them.
+inline std::vector<std::pair<long, long>> HundredthsOf(const TEditObj& obj)
+{
+    std::vector<std::pair<long, long>> points;
+    for (int i = 0; i < obj.Count(); ++i)
+        points.emplace_back(std::lround(obj.GetX(i) * 100), std::lround(obj.GetY(i) * 100));
+    return points;
+}
+
+// The user picks the layer in the layer chooser and confirms; a layer the
+// chooser does not list cancels it.
+inline void AnswerLayerChooser(TLayerSetup& chooser, TMapObj* layer)
+{
+    if (chooser.SelectElement(layer))
+        chooser.btOK->click();
+    else
+        chooser.BitBtn2->click();
+}
 
 class DemoProgramRun {
 public:

@@ -32,7 +32,7 @@ TMapItemParam::TMapItemParam(QWidget* parent) : QDialog(parent), ui(std::make_un
     edName->setMaxLength(MAP_NAME_STORED);
     Q_ASSERT(cbxDrawCount->count() == CHOOSABLE_DRAW_PASSES);
 
-    const DialogButtons buttons = MakeDialogButtons(*this, QString::fromUtf8("OK"), [this] { btOkClick(); });
+    const DialogButtonRow buttons = MakeDialogButtons(*this, QString::fromUtf8("OK"), [this] { btOkClick(); });
     btOk = buttons.Ok;
     btCancel = buttons.Cancel;
     ui->MainLayout->addLayout(buttons.Row);

@@ -50,7 +50,7 @@ TNewMapItem::TNewMapItem(QWidget* parent) : QDialog(parent), ui(std::make_unique
     lvItems->setMinimumHeight(NEW_MAP_ITEM_KINDS * lvItems->sizeHintForRow(0) + 2 * lvItems->frameWidth());
 
     // "Создать" closes with OK: the caller creates the selected kind.
-    const DialogButtons buttons = MakeDialogButtons(*this, QString::fromUtf8("Создать"), [this] { accept(); });
+    const DialogButtonRow buttons = MakeDialogButtons(*this, QString::fromUtf8("Создать"), [this] { accept(); });
     ui->MainLayout->addLayout(buttons.Row);
 
     // lvItemsDblClick: a double click on a row creates that kind.

@@ -2,6 +2,8 @@
 
 #include "tools/objecttools/TLineContourParams.h"
 
+#include "foundation/ui/DialogButtons.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -51,31 +53,23 @@ TCntPoly::TCntPoly(QWidget* parent) : QDialog(parent)
     cbAngleRadius = MakeCheck(this, "cbAngleRadius", "Скруглять углы");
     cbContur = MakeCheck(this, "cbContur", "Контур");
     cbContur->setToolTip(QString::fromUtf8("строить только внешний контур"));
-    btOk = new QPushButton("Ok", this);
-    btOk->setObjectName("btOk");
-    btOk->setDefault(true);
-    btCancel = new QPushButton(QString::fromUtf8("Отмена"), this);
-    btCancel->setObjectName("btCancel");
+    const DialogButtonRow buttons = MakeDialogButtons(*this, "Ok", [this] { accept(); });
+    btOk = buttons.Ok;
+    btCancel = buttons.Cancel;
 
     auto* widthRow = new QHBoxLayout;
     widthRow->addWidget(edWidth);
     widthRow->addWidget(new QLabel(QString::fromUtf8("м"), this));
     auto* fields = new QFormLayout;
     fields->addRow(QString::fromUtf8("Ширина:"), widthRow);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOk);
-    buttons->addWidget(btCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(typeBox);
     for (QCheckBox* box : {cbPreView, cbForWidth, cbAngleRadius, cbContur})
         layout->addWidget(box);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.Row);
     setFixedSize(sizeHint());
 
-    connect(btOk, &QPushButton::clicked, this, [this] { accept(); });
-    connect(btCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(edWidth, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         if (FActive && FParams) {
             FParams->Width = value;

@@ -8,7 +8,9 @@
 struct TLineContourParams {
     // Width of the strip, metres.
     double Width = 5.0;
-    // 0 centred on the line, 1 to its left, 2 to its right.
+    // 0 "по центру": centred on the line; 1 "слева": the line is the strip's
+    // left edge (the strip lies to the right of its direction); 2 "справа":
+    // the line is the right edge.
     uint8_t Construction = 2;
     // Rebuild on every change of the dialog.
     bool Preview = true;

@@ -9,6 +9,7 @@
 #include "mapmodel/ui/TDMMapView.h"
 #include "tests/app/mainwindow/MapWindowTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tools/coordinates/TTableKoord.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

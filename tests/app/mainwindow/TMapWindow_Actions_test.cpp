@@ -11,6 +11,7 @@
 #include "platform/files/ProgramFolder.h"
 #include "tests/app/mainwindow/MapWindowTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tools/coordinates/TTableKoord.h"
 
 #include <QAction>
 #include <QLabel>

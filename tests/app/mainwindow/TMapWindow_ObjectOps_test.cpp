@@ -456,7 +456,10 @@ TEST_F(ObjectOps, FinishingWithoutAHandlerAsksTheLayerChooser)
 // empty after each build, so finishing stores nothing a second time.
 TEST_F(ObjectOps, AutomaticContourAsksForTheLayerOnceAndLeavesTheEditorEmpty)
 {
+    // The kept options: a strip 5 m wide centred on the fence.
     const Points strip{{0, 2.5}, {10, 2.5}, {10, -2.5}, {0, -2.5}};
+    Window->LineContourParams().Construction = 0;
+    Window->LineContourParams().OutlineOnly = false;
     Window->SetEditorOn(true);
     PickedLayer = Plots;
     TakeStored(Fences, 0);

@@ -9,6 +9,7 @@
 #include "mapmodel/layers/TCADPolyLayer.h"
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TMap.h"
+#include "mapmodel/map/TMapLayer.h"
 #include "mapmodel/map/TMapViewPoint2.h"
 #include "mapmodel/map/TMinMax.h"
 #include "mapmodel/map/TViewPointList.h"
@@ -16,10 +17,13 @@
 #include "mapmodel/ui/TDMMapView.h"
 #include "platform/canvas/RecordingCanvas.h"
 #include "platform/core/Exception.h"
+#include "platform/core/TextUtils.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/ProgramFolder.h"
 #include "tests/app/dialogs/ModalDialogTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tools/coordinates/GeoReference.h"
+#include "tools/coordinates/TfmGeoObjEdit.h"
 #include "tools/coordinates/TfmKoordGo.h"
 
 #include <QAction>
@@ -30,6 +34,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -265,13 +270,72 @@ TEST_F(ViewControl, GoToCoordinatesCentresTheView)
     });
     Window->lbKrdXClick(1);
     EXPECT_NEAR(View().GetCenterX(), 6000000.5, 1e-6);
-    WhenModal<TfmKoordGo>([](TfmKoordGo& dialog) {
-        dialog.rseKoordX->setValue(10);
+}
+
+// Start-up reads the georeference from MapKrd.ini over the defaults and
+// binds the object-name dialog to the settings.
+TEST_F(ViewControl, StartUpSetsUpTheGeoReference)
+{
+    Window.reset();
+    const TGeoReferenceData d = DefaultGeoReference();
+    WriteFileBytes(Dir.File("MapKrd.ini"), "[GeoReference]\r\nX0=" + Format("%.2f", d.X0 + 1000) + "\r\n");
+    Window = std::make_unique<TMapWindow>();
+    Window->FormCreate();
+    double x, y;
+    GeoToLocalXY(d.B0.Radians(), d.L0.Radians(), x, y);
+    EXPECT_DOUBLE_EQ(x, d.X0 + 1000);
+    EXPECT_DOUBLE_EQ(y, d.Y0);
+    InitGeoReference(d);
+
+    KrdFieldSettings& settings = GeoObjEditSettings();
+    ASSERT_TRUE(settings.Read && settings.Write && settings.Save);
+    Cfg().KrdField1 = "НОМЕР";
+    EXPECT_EQ(settings.Read(1), "НОМЕР");
+    settings.Write(2, "НАЗВАНИЕ");
+    EXPECT_EQ(Cfg().KrdField2, "НАЗВАНИЕ");
+}
+
+// "добавить знак" converts the geographic entry, recentres, and asks for a
+// layer: a layer of another kind is warned about, no layer does nothing.
+TEST_F(ViewControl, AddSignAtCentreNeedsASignLayer)
+{
+    auto contours = std::make_unique<TMapLayer>(Window->Map());
+    contours->SetItemType(IT_CONTOUR);
+    TMapLayer* contourLayer = contours.get();
+    Window->Map()->Add(std::move(contours));
+    const TGeoControlPoint point = DefaultGeoReference().Points[0];
+    const auto addSign = [&point](TfmKoordGo& dialog) {
+        dialog.PageControl->setCurrentWidget(dialog.tsGeo);
+        dialog.meSh->setText(QString::fromStdString(Format("%3.0fo%6.3f'", point.B.Degrees,
+                                                           point.B.Minutes + point.B.Seconds / 60)));
+        dialog.meDl->setText(QString::fromStdString(Format("%3.0fo%6.3f'", point.L.Degrees,
+                                                           point.L.Minutes + point.L.Seconds / 60)));
         dialog.sbAddSymbol->click();
-    });
+    };
+    int picks = 0;
+    TMapLayer* answer = nullptr;
+    Window->OnPickNewObjectLayer = [&](const std::string&) {
+        ++picks;
+        return answer;
+    };
+
+    WhenModal<TfmKoordGo>(addSign);
     Window->lbKrdXClick(1);
-    EXPECT_NEAR(View().GetCenterX(), 10, 1e-6);
-    EXPECT_TRUE(Globals().fmKoordGo->AddSymbolRequested);
+    EXPECT_EQ(picks, 1);
+    EXPECT_NEAR(View().GetCenterX(), point.X, 5);
+    EXPECT_NEAR(View().GetCenterY(), point.Y, 5);
+    EXPECT_TRUE(Ui.Messages.empty());
+    EXPECT_FALSE(Window->EditorOn());
+
+    answer = contourLayer;
+    WhenModal<TfmKoordGo>(addSign);
+    Window->lbKrdXClick(1);
+    EXPECT_EQ(picks, 2);
+    EXPECT_EQ(Window->Map()->CurrentLayer(), contourLayer);
+    ASSERT_EQ(Ui.Messages.size(), 1u);
+    EXPECT_EQ(Ui.Messages[0].Text, "Нужно выбрать слой знаков!");
+    EXPECT_EQ(Ui.Messages[0].Kind, MessageKind::Warning);
+    EXPECT_FALSE(Window->EditorOn());
 }
 
 TEST_F(ViewControl, CoordinateLabelsNeedTheRight)
