@@ -21,6 +21,7 @@
 #include "platform/core/UiHooks.h"
 #include "tools/coordinates/TTableKoord.h"
 #include "tools/pictureviewer/TfmBitmapView.h"
+#include "tools/transform/TfmTransform.h"
 
 #include <QAction>
 #include <QLabel>
@@ -520,6 +521,13 @@ void TMapWindow::ShowBitmapView()
 
 // <later: actions>
 void TMapWindow::RunQueryForm() {}
-void TMapWindow::ShowTransformDialog() {}
 void TMapWindow::ShowDataBasesDialog() {}
 // </later: actions>
+
+void TMapWindow::ShowTransformDialog()
+{
+    // The job lives for the program run; the dialog only shows it.
+    TfmTransform dialog(this);
+    dialog.Map = Map();
+    dialog.exec();
+}

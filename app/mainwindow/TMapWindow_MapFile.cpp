@@ -41,6 +41,7 @@
 #include "platform/files/FileStream.h"
 #include "platform/files/FileSystem.h"
 #include "tools/layermanager/TManLayers.h"
+#include "tools/transform/TTransform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -418,6 +419,8 @@ void TMapWindow::UpdateRecentMenu()
 void TMapWindow::ShowMap(std::unique_ptr<TMap, OpenMapDeleter> map)
 {
     ForgetMapObjects();
+    // The transformation job must never read an item of a closed map.
+    TransformJob().ForgetAllSources();
     FMap = std::move(map);
     FDropMapUnsaved = false;
     if (FFoundMarkers)

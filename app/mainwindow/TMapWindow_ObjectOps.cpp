@@ -23,6 +23,7 @@
 #include "tools/objecttools/TfmSymKoord.h"
 #include "tools/styleeditor/ElementParamDialogs.h"
 #include "tools/styleeditor/TLayerSetup.h"
+#include "tools/transform/TTransform.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -128,6 +129,8 @@ void TMapWindow::InstallLayerToolCalls()
     MapWindowCalls() = {call(&TMapWindow::CurrentLayerChanged), call(&TMapWindow::RefreshMap),
                         call(&TMapWindow::UpdateCaption)};
     SetElementCleanupHook([window](TMapItem& element) {
+        // The transformation job outlives the window and the map.
+        TransformJob().ForgetSource(element);
         if (window)
             window->ForgetLayer(&element);
     });

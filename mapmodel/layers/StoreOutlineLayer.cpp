@@ -3,6 +3,7 @@
 #include "foundation/geometry/SurveyGeometry.h"
 #include "foundation/geometry/TMatrix3D.h"
 #include "mapmodel/layers/LayerKindHelpers.h"
+#include "mapmodel/layers/TransformProgress.h"
 #include "mapmodel/store/ESaveLayer.h"
 #include "mapmodel/store/StoreDataScope.h"
 #include "mapmodel/store/StoreWalk.h"
@@ -795,7 +796,9 @@ template <typename Each> void StoreOutlineLayer::ForEachRecord(Each each)
         } catch (const EReadLayer&) {
             // A damaged block ends here.
         }
-        ProcessMessages();
+        // Advances a transformation run's progress and ends the walk on
+        // the user's stop.
+        PollTransformStop();
     }
 }
 
