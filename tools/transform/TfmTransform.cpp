@@ -41,29 +41,10 @@ std::string Trimmed(const std::string& s)
     return S(U(s).trimmed());
 }
 
-QToolButton* FlatButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    return button;
-}
-
 void SetupTrnDialog(QFileDialog& dialog, bool save)
 {
-    dialog.setWindowTitle(save ? "Сохранить описание трансформации" : "Загрузить описание трансформации");
-    dialog.setNameFilters({"Описание трансформации (*.trn)", "Все файлы (*.*)"});
-    dialog.setDefaultSuffix("trn");
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    }
+    SetUpTransformFileDialog(dialog, save, save ? "Сохранить описание трансформации" : "Загрузить описание трансформации",
+                             "Описание трансформации (*.trn)", "trn");
 }
 
 // A stored name (it may use "\") as this system's name for a file dialog.
@@ -95,9 +76,9 @@ TfmTransform::TfmTransform(QWidget* parent) : QDialog(parent)
 
     // The top bar.
     auto* bar = new QHBoxLayout;
-    sbNewTrans = FlatButton(this, "sbNewTrans", "Сбросить", "сбросить всё");
-    sbLoadTrans = FlatButton(this, "sbLoadTrans", "Загрузить", "загрузить описание...");
-    sbSaveTrans = FlatButton(this, "sbSaveTrans", "Сохранить", "сохранить описание...");
+    sbNewTrans = TransformBarButton(this, "sbNewTrans", "Сбросить", "сбросить всё");
+    sbLoadTrans = TransformBarButton(this, "sbLoadTrans", "Загрузить", "загрузить описание...");
+    sbSaveTrans = TransformBarButton(this, "sbSaveTrans", "Сохранить", "сохранить описание...");
     pcTransType = new TTransParamPages(this);
     pcTransType->setObjectName("pcTransType");
     pcTransType->ShowFileDialog = [this](QFileDialog& dialog) { return ExecFileDialog(dialog); };
@@ -121,7 +102,7 @@ TfmTransform::TfmTransform(QWidget* parent) : QDialog(parent)
     deNewPath = new QLineEdit(this);
     deNewPath->setObjectName("deNewPath");
     fields->addWidget(deNewPath);
-    deNewPathButton = FlatButton(this, "deNewPathButton", "...", "");
+    deNewPathButton = TransformBarButton(this, "deNewPathButton", "...", "");
     fields->addWidget(deNewPathButton);
     layout->addLayout(fields);
 
@@ -132,7 +113,7 @@ TfmTransform::TfmTransform(QWidget* parent) : QDialog(parent)
     lbNewFile->setStyleSheet("QLabel { font-weight: bold; color: white; background: grey; }");
     lbNewFile->installEventFilter(this);
     fileRow->addWidget(lbNewFile, 1);
-    sbSetNewFile = FlatButton(this, "sbSetNewFile", "...", "имя нового файла");
+    sbSetNewFile = TransformBarButton(this, "sbSetNewFile", "...", "имя нового файла");
     fileRow->addWidget(sbSetNewFile);
     cbxCenterObj = new QCheckBox("по центру объектов", this);
     cbxCenterObj->setObjectName("cbxCenterObj");
@@ -147,8 +128,8 @@ TfmTransform::TfmTransform(QWidget* parent) : QDialog(parent)
     tvLayers->setHeaderHidden(true);
     middle->addWidget(tvLayers, 1);
     auto* side = new QVBoxLayout;
-    btAddLayer = FlatButton(this, "btAddLayer", "+", "добавить слой...");
-    sbDelLayer = FlatButton(this, "sbDelLayer", "-", "удалить слой...");
+    btAddLayer = TransformBarButton(this, "btAddLayer", "+", "добавить слой...");
+    sbDelLayer = TransformBarButton(this, "sbDelLayer", "-", "удалить слой...");
     side->addWidget(btAddLayer);
     side->addWidget(sbDelLayer);
     side->addStretch();

@@ -57,9 +57,31 @@ struct FillGuard {
 void SetupTrpDialog(QFileDialog& dialog, bool save)
 {
     dialog.setObjectName(save ? "sdTransParam" : "odTransParam");
-    dialog.setWindowTitle(save ? U("Сохранить параметры трансформации") : U("Загрузить параметры трансформации"));
-    dialog.setNameFilters({U("Параметры трансформации (*.trp)"), U("Все файлы (*.*)")});
-    dialog.setDefaultSuffix("trp");
+    SetUpTransformFileDialog(dialog, save,
+                             save ? U("Сохранить параметры трансформации") : U("Загрузить параметры трансформации"),
+                             U("Параметры трансформации (*.trp)"), "trp");
+    if (!LastParamFile().empty())
+        dialog.selectFile(U(LastParamFile()));
+}
+} // namespace
+
+QToolButton* TransformBarButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+void SetUpTransformFileDialog(QFileDialog& dialog, bool save, const QString& title, const QString& filter,
+                              const QString& suffix)
+{
+    dialog.setWindowTitle(title);
+    dialog.setNameFilters({filter, QString::fromUtf8("Все файлы (*.*)")});
+    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
@@ -67,10 +89,7 @@ void SetupTrpDialog(QFileDialog& dialog, bool save)
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
-    if (!LastParamFile().empty())
-        dialog.selectFile(U(LastParamFile()));
 }
-} // namespace
 
 std::string& LastParamFile()
 {
@@ -86,16 +105,8 @@ TTransParamPages::TTransParamPages(QWidget* parent) : QTabWidget(parent)
     addTab(tsBaseTransfor, U("Простое"));
     addTab(tsMatrix, U("По точкам"));
 
-    sbTransParamOpen = new QToolButton(this);
-    sbTransParamOpen->setObjectName("sbTransParamOpen");
-    sbTransParamOpen->setText(U("Загрузить коэф."));
-    sbTransParamOpen->setToolTip(U("загрузить коэф. трансф..."));
-    sbTransParamOpen->setAutoRaise(true);
-    sbTransParamSave = new QToolButton(this);
-    sbTransParamSave->setObjectName("sbTransParamSave");
-    sbTransParamSave->setText(U("Сохранить коэф."));
-    sbTransParamSave->setToolTip(U("сохранить коэф. трансф..."));
-    sbTransParamSave->setAutoRaise(true);
+    sbTransParamOpen = TransformBarButton(this, "sbTransParamOpen", U("Загрузить коэф."), U("загрузить коэф. трансф..."));
+    sbTransParamSave = TransformBarButton(this, "sbTransParamSave", U("Сохранить коэф."), U("сохранить коэф. трансф..."));
     // Until the dialog puts them into its top bar they stay out of sight.
     sbTransParamOpen->hide();
     sbTransParamSave->hide();

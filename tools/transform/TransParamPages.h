@@ -23,6 +23,16 @@
 class QCheckBox;
 class QDoubleSpinBox;
 class QFileDialog;
+class QToolButton;
+
+// A flat button of the transformation dialog's top bar and tree.
+QToolButton* TransformBarButton(QWidget* parent, const char* name, const QString& text, const QString& hint);
+// The open or save dialog of a transformation file: title, the file kind's
+// filter with "Все файлы", its extension; a save asks before overwriting,
+// an open wants an existing file.
+void SetUpTransformFileDialog(QFileDialog& dialog, bool save, const QString& title, const QString& filter,
+                              const QString& suffix);
+class QFileDialog;
 class QLineEdit;
 class QRadioButton;
 class QStackedWidget;

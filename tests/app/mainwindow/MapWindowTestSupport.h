@@ -54,3 +54,18 @@ inline std::unique_ptr<TMapWindow> WindowOnEmptyMap(const std::string& programFi
     window->ShowMap(std::unique_ptr<TMap, OpenMapDeleter>(new TMap()));
     return window;
 }
+
+// A created, activated main window with the resident windows, a user of
+// the level logged on and the map file shown as the program opens it.
+inline std::unique_ptr<TMapWindow> WindowOnMapFile(const std::string& programFile, const std::string& usersFile,
+                                                   const std::string& mapFile, int level)
+{
+    auto window = WindowOnEmptyMap(programFile);
+    window->FormActivate();
+    CreateResidentWindows();
+    LogOnTestUser(usersFile, level);
+    std::unique_ptr<TMap, OpenMapDeleter> map(new TMap());
+    map->LoadFromFile(mapFile);
+    window->ShowMap(std::move(map));
+    return window;
+}

@@ -27,18 +27,9 @@
 
 namespace {
 
-template <class Layer> Layer* FindLayer(TMapObj& list, const std::string& name)
+template <class Layer> Layer* FindLayer(TMapObj& map, const std::string& name)
 {
-    for (int i = 0; i < list.Count(); ++i) {
-        auto* element = dynamic_cast<TMapObj*>(list.Items(i));
-        if (!element)
-            continue;
-        if (auto* layer = dynamic_cast<Layer*>(element); layer && element->Name() == name)
-            return layer;
-        if (Layer* found = FindLayer<Layer>(*element, name))
-            return found;
-    }
-    return nullptr;
+    return dynamic_cast<Layer*>(map.FindByName(name));
 }
 
 class DemoBalance : public ::testing::Test {
@@ -46,13 +37,7 @@ protected:
     void SetUp() override
     {
         Files = WriteDemoMap(Dir.File("demo"));
-        Window = WindowOnEmptyMap(Dir.File("vorlan"));
-        Window->FormActivate();
-        CreateResidentWindows();
-        LogOnTestUser(Dir.File("users.bin"), 1);
-        std::unique_ptr<TMap, OpenMapDeleter> map(new TMap());
-        map->LoadFromFile(Files.Map);
-        Window->ShowMap(std::move(map));
+        Window = WindowOnMapFile(Dir.File("vorlan"), Dir.File("users.bin"), Files.Map, 1);
         Window->SetEditorOn(true);
     }
     void TearDown() override

@@ -39,13 +39,7 @@ protected:
     {
         ResetTransformJob();
         Files = WriteDemoMap(Dir.File("demo"));
-        Window = WindowOnEmptyMap(Dir.File("vorlan"));
-        Window->FormActivate();
-        CreateResidentWindows();
-        LogOnTestUser(Dir.File("users.bin"), 1);
-        std::unique_ptr<TMap, OpenMapDeleter> map(new TMap());
-        map->LoadFromFile(Files.Map);
-        Window->ShowMap(std::move(map));
+        Window = WindowOnMapFile(Dir.File("vorlan"), Dir.File("users.bin"), Files.Map, 1);
         std::filesystem::create_directory(Dir.File("out"));
     }
     void TearDown() override
