@@ -4,6 +4,8 @@
 BUILD_PACKAGES=(
   cmake ninja-build g++ ccache
   qt6-base-dev libqt6sql6-sqlite
+  libqt6sql6-psql libqt6sql6-odbc  # database connections to PostgreSQL servers and through ODBC
+  libsqlite3-dev  # Local SQL: result column origins and the read-only authorizer
   libjpeg-dev
   fonts-dejavu-core
   qt6-translations-l10n
@@ -19,6 +21,9 @@ TEST_PACKAGES=(
   poppler-utils
   python3-numpy  # picture link points: the placement fit
   xdotool
+  # sql connections: a throw-away PostgreSQL server, and SQLite's ODBC driver
+  # for the Driver= connection test
+  postgresql unixodbc libsqliteodbc
 )
 
 install_missing() {

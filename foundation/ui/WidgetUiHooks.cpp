@@ -1,12 +1,17 @@
 #include "foundation/ui/WidgetUiHooks.h"
 
+#include "foundation/ui/DialogButtons.h"
 #include "foundation/ui/StatusProgressSink.h"
 #include "platform/core/Beep.h"
 #include "platform/core/TextUtils.h"
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <memory>
 
 namespace {
@@ -76,6 +81,33 @@ DialogResult Ask(MessageKind kind, const std::string& text, DialogButtons button
     return buttons == DialogButtons::YesNo || buttons == DialogButtons::YesNoAll ? DialogResult::No : choices.back().Result;
 }
 
+// The log-in question of a database: user name and masked password.
+bool AskLoginDialog(const std::string& database, std::string& user, std::string& password)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName("LoginDialog");
+    dialog.setWindowTitle(QStringLiteral("Вход в базу данных"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("База данных:"), new QLabel(QString::fromStdString(database), &dialog));
+    auto* userEdit = new QLineEdit(QString::fromStdString(user), &dialog);
+    userEdit->setObjectName("edUserName");
+    form->addRow(QStringLiteral("Пользователь:"), userEdit);
+    auto* passwordEdit = new QLineEdit(QString::fromStdString(password), &dialog);
+    passwordEdit->setObjectName("edPassword");
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Пароль:"), passwordEdit);
+    const DialogButtonRow buttons = MakeDialogButtons(dialog, QStringLiteral("OK"), [&dialog] { dialog.accept(); });
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addLayout(buttons.Row);
+    (user.empty() ? userEdit : passwordEdit)->setFocus();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    user = userEdit->text().toStdString();
+    password = passwordEdit->text().toStdString();
+    return true;
+}
+
 } // namespace
 
 UiHooks InstallWidgetUiHooks()
@@ -88,6 +120,7 @@ UiHooks InstallWidgetUiHooks()
     };
     hooks.ProcessMessages = [] { QApplication::processEvents(); };
     hooks.Progress = [sink]() -> ProgressSink* { return sink.get(); };
+    hooks.Login = AskLoginDialog;
     InstallBeepHook([] { QApplication::beep(); });
     return InstallUiHooks(std::move(hooks));
 }

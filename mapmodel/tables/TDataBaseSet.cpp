@@ -59,6 +59,7 @@ PoleShape PoleShapeOf(const FieldDef& def)
         return {POLE_BOOLEAN, 1, 0};
     case FieldKind::Float:
     case FieldKind::Currency:
+    case FieldKind::BCD:
         return {POLE_NUMBER, 16, 4};
     case FieldKind::Date:
         return {POLE_DATE, 8, 0};
@@ -70,7 +71,12 @@ PoleShape PoleShapeOf(const FieldDef& def)
         return {POLE_AUTOINC, 10, 0};
     case FieldKind::Memo:
         return {POLE_TEXT, 0, 0};
+    // Binary and OLE fields, kept outside the record like pictures, take
+    // the picture kind.
     case FieldKind::Graphic:
+    case FieldKind::Blob:
+    case FieldKind::ParadoxOle:
+    case FieldKind::DBaseOle:
         return {POLE_PICTURE, 0, 0};
     case FieldKind::FormattedMemo:
         return {POLE_FORMATTED_TEXT, 0, 0};

@@ -98,3 +98,10 @@ ProgressSink* Progress()
 {
     return Hooks().Progress ? Hooks().Progress() : nullptr;
 }
+
+bool AskLogin(const std::string& database, std::string& user, std::string& password)
+{
+    if (Hooks().Login)
+        return Hooks().Login(database, user, password);
+    return true;
+}

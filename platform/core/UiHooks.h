@@ -36,6 +36,10 @@ struct UiHooks {
     std::function<void()> ProcessMessages;
     // The progress window; null means no progress is shown.
     std::function<ProgressSink*()> Progress;
+    // Asks for the user name and password before a database connects (the
+    // password masked); user comes in with the name the connection has.
+    // False when the user cancels.
+    std::function<bool(const std::string& database, std::string& user, std::string& password)> Login;
 };
 
 // Installs hooks; returns the previous ones so that a test can put them back.
@@ -51,3 +55,6 @@ DialogResult AskQuestion(const std::string& text, DialogButtons buttons, Message
 void ProcessMessages();
 // The progress window, or null.
 ProgressSink* Progress();
+// The log-in question of UiHooks::Login. Without a hook nobody can answer, and
+// the connection goes ahead with the user and password it already has.
+bool AskLogin(const std::string& database, std::string& user, std::string& password);

@@ -1,5 +1,7 @@
 #include "platform/db/DbfTable.h"
 
+#include "platform/db/DbfMemoFile.h"
+
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/TextUtils.h"
@@ -12,15 +14,23 @@
 
 namespace {
 
-constexpr int MEMO_BLOCK = 512;
 constexpr int MEMO_REF_LENGTH = 10;   // block number as right-aligned digits
-constexpr char END_OF_FILE = 0x1A;    // after the last record; ends a memo text (twice)
+constexpr char END_OF_FILE = 0x1A;    // after the last record
 constexpr uint8_t VERSION_PLAIN = 0x03;
 constexpr uint8_t VERSION_WITH_MEMO = 0x83;
+constexpr uint8_t VERSION_DBASE4_MEMO = 0x8B;
+constexpr uint8_t DBASE4_MEMO_BIT = 0x08;
+// Header byte 28, bit 0: a production index (.mdx) belongs to the table.
+constexpr size_t H_PRODUCTION_INDEX = 28;
 // Reading flag bytes in chunks keeps opening a large table to a few reads.
 constexpr int64_t SCAN_CHUNK = 1 << 16;
 
-FieldKind KindOf(char type, int decimals)
+bool IsVisualFoxPro(uint8_t version)
+{
+    return version == 0x30 || version == 0x31 || version == 0x32;
+}
+
+FieldKind KindOf(char type, int decimals, uint8_t version)
 {
     switch (type) {
     case 'C': return FieldKind::String;
@@ -29,8 +39,22 @@ FieldKind KindOf(char type, int decimals)
     case 'D': return FieldKind::Date;
     case 'L': return FieldKind::Boolean;
     case 'M': return FieldKind::Memo;
+    // Visual FoxPro stores doubles under B; those are no memos.
+    case 'B': return IsVisualFoxPro(version) ? FieldKind::Unknown : FieldKind::Blob;
+    case 'G': return FieldKind::DBaseOle;
     default: return FieldKind::Unknown;
     }
+}
+
+// Fields whose record bytes are the number of a memo's first block.
+bool InMemoFile(FieldKind kind)
+{
+    return kind == FieldKind::Memo || kind == FieldKind::Blob || kind == FieldKind::DBaseOle;
+}
+
+DbfMemoFormat MemoFormatOf(uint8_t version)
+{
+    return (version & DBASE4_MEMO_BIT) ? DbfMemoFormat::DBase4 : DbfMemoFormat::DBase3;
 }
 
 void StampToday(DbfHeader& header)
@@ -129,6 +153,10 @@ void DbfTable::Open()
     DbfHeader header = ReadDbfHeader(*stream, FFileName);
     std::vector<DbfDescriptor> descriptors = ReadDbfDescriptors(*stream, header, FFileName);
     CheckDbfRecordLayout(header, descriptors, FFileName);
+    if (!readOnly && HasSecondaryIndexes(FFileName, header)) {
+        stream = std::make_unique<FileStream>(FFileName, FileMode::OpenRead);
+        readOnly = true;
+    }
 
     std::vector<FieldDef> fields;
     std::vector<int> offsets;
@@ -137,15 +165,16 @@ void DbfTable::Open()
     for (const auto& d : descriptors) {
         FieldDef f;
         f.Name = BytesToUtf8(d.Name(), CodePage::Oem);
-        f.Kind = KindOf(d.Type(), d.Decimals());
+        f.Kind = KindOf(d.Type(), d.Decimals(), header.Version());
         f.Size = d.Length();
         f.Decimals = d.Decimals();
-        hasMemo = hasMemo || f.Kind == FieldKind::Memo;
+        hasMemo = hasMemo || InMemoFile(f.Kind);
         fields.push_back(std::move(f));
         offsets.push_back(offset);
         offset += d.Length();
     }
 
+    AcquireLock();
     FStream = std::move(stream);
     FReadOnly = readOnly;
     FHeader = header;
@@ -164,6 +193,7 @@ void DbfTable::Open()
     } catch (...) {
         FStream.reset();
         FMemo.reset();
+        FLock.Release();
         FPositions.clear();
         SetCurrent(0);
         throw;
@@ -182,13 +212,38 @@ void DbfTable::OpenMemo()
         if (FileExists(other))
             name = other;
     }
+    std::unique_ptr<FileStream> stream;
+    bool readOnly = FReadOnly;
     try {
-        FMemo = std::make_unique<FileStream>(name, FReadOnly ? FileMode::OpenRead : FileMode::OpenReadWrite);
+        stream = std::make_unique<FileStream>(name, readOnly ? FileMode::OpenRead : FileMode::OpenReadWrite);
     } catch (const EFOpenError&) {
-        if (FReadOnly || !FileExists(name))
+        if (readOnly || !FileExists(name))
             return;
-        FMemo = std::make_unique<FileStream>(name, FileMode::OpenRead);
+        stream = std::make_unique<FileStream>(name, FileMode::OpenRead);
+        readOnly = true;
     }
+    FMemo = std::make_unique<DbfMemoFile>(std::move(stream), name, MemoFormatOf(FHeader.Version()), readOnly);
+}
+
+bool DbfTable::HasSecondaryIndexes(const std::string& tableName, const DbfHeader& header)
+{
+    if (header.Bytes[H_PRODUCTION_INDEX] & 0x01)
+        return true;
+    for (const std::string& ext : SiblingExtensions(tableName))
+        if (ext == ".mdx" || ext == ".ndx")
+            return true;
+    return false;
+}
+
+DbfLevel DbfTable::Level() const
+{
+    bool dbase4 = (FHeader.Version() & DBASE4_MEMO_BIT) != 0;
+    for (const auto& d : FDescriptors) {
+        if ((d.Type() == 'B' && !IsVisualFoxPro(FHeader.Version())) || d.Type() == 'G')
+            return DbfLevel::DBase5;
+        dbase4 = dbase4 || d.Type() == 'F';
+    }
+    return dbase4 ? DbfLevel::DBase4 : DbfLevel::DBase3;
 }
 
 void DbfTable::ReadPositions(int64_t physicalCount)
@@ -227,6 +282,7 @@ void DbfTable::Close()
         Post();
     FStream.reset();
     FMemo.reset();
+    FLock.Release();
     FReadAhead.Forget();
     FPositions.clear();
     FPhysicalCount = 0;
@@ -242,6 +298,7 @@ int DbfTable::GotoRecord(int n)
     RequireOpen();
     if (FModified)
         Post();
+    FLock.UnlockRecord();
     int count = RecordCount();
     if (count == 0) {
         SetCurrent(0);
@@ -275,6 +332,9 @@ std::string DbfTable::FieldText(int index)
         return BooleanText(length > 0 ? p[0] : ' ');
     case FieldKind::Memo:
         return BytesToUtf8(Blob(index), CodePage::Oem);
+    case FieldKind::Blob:
+    case FieldKind::DBaseOle:
+        return {};
     default:
         return BytesToUtf8(Trim(std::string(p, size_t(length))), CodePage::Oem);
     }
@@ -284,7 +344,7 @@ std::string DbfTable::Blob(int index)
 {
     RequireOpen();
     CheckIndex(index);
-    if (FRecNo <= 0 || FFields[size_t(index)].Kind != FieldKind::Memo)
+    if (FRecNo <= 0 || !InMemoFile(FFields[size_t(index)].Kind))
         return {};
     const char* p = FBuffer.data() + FOffsets[size_t(index)];
     return ReadMemo(Trim(std::string(p, size_t(FDescriptors[size_t(index)].Length()))));
@@ -295,57 +355,17 @@ std::string DbfTable::ReadMemo(const std::string& blockText)
     int block = 0;
     if (!FMemo || !TryStrToInt(blockText, block) || block <= 0)
         return {};
-    const int64_t start = int64_t(block) * MEMO_BLOCK;
-    const int64_t size = FMemo->Size();
-    if (start >= size)
-        return {};
-    // The text runs to its end mark; a damaged file without one ends at the
-    // file's end, so the read is bounded by the file.
-    std::string text;
-    std::string chunk;
-    FMemo->SetPosition(start);
-    for (int64_t at = start; at < size; at += MEMO_BLOCK) {
-        chunk.resize(size_t(std::min<int64_t>(MEMO_BLOCK, size - at)));
-        FMemo->ReadBuffer(chunk.data(), chunk.size());
-        size_t end = chunk.find(END_OF_FILE);
-        if (end != std::string::npos) {
-            text.append(chunk, 0, end);
-            return text;
-        }
-        text += chunk;
-    }
-    return text;
+    return FMemo->Read(uint32_t(block));
 }
 
-uint32_t DbfTable::WriteMemo(const std::string& bytes)
+void DbfTable::LockCurrentRecord()
 {
-    if (!FMemo)
-        throw ETableError("Нет файла примечаний " + MemoFileName(FFileName), FFileName);
-    // New texts go after the last block the file holds. The free-block
-    // number in the memo header is written for other programs but not
-    // trusted: one lagging behind would overwrite texts, a damaged one far
-    // ahead would grow the file without bound.
-    const int64_t size = FMemo->Size();
-    const int64_t used = std::max<int64_t>(1, (size + MEMO_BLOCK - 1) / MEMO_BLOCK);
-    if (used >= int64_t(UINT32_MAX) - 1)
-        throw ETableError("Файл примечаний переполнен: " + MemoFileName(FFileName), FFileName);
-    const uint32_t next = uint32_t(used);
-    std::string data = bytes;
-    data += END_OF_FILE;
-    data += END_OF_FILE;
-    const uint64_t blocks = (data.size() + MEMO_BLOCK - 1) / MEMO_BLOCK;
-    if (next + blocks >= UINT32_MAX)
-        throw ETableError("Файл примечаний переполнен: " + MemoFileName(FFileName), FFileName);
-    data.resize(size_t(blocks) * MEMO_BLOCK, '\0');
-    FMemo->SetPosition(int64_t(next) * MEMO_BLOCK);
-    FMemo->WriteBytes(data);
-    FMemo->SetPosition(0);
-    FMemo->WriteU32(uint32_t(next + blocks));
-    return next;
+    LockRecordRange(RecordOffset(FPositions[size_t(FRecNo - 1)]), FHeader.RecordLength());
 }
 
 void DbfTable::StoreField(int index, const std::string& bytes)
 {
+    LockCurrentRecord();
     const int length = FDescriptors[size_t(index)].Length();
     std::memcpy(FBuffer.data() + FOffsets[size_t(index)], bytes.data(), std::min<size_t>(bytes.size(), size_t(length)));
     FModified = true;
@@ -414,11 +434,16 @@ void DbfTable::SetBlob(int index, const std::string& bytes)
 {
     RequireCurrent();
     CheckIndex(index);
-    if (FFields[size_t(index)].Kind != FieldKind::Memo)
+    if (!InMemoFile(FFields[size_t(index)].Kind))
         throw ETableError("Поле " + FFields[size_t(index)].Name + " не является полем примечаний", FFileName);
+    if (!bytes.empty() && !FMemo)
+        throw ETableError("Нет файла примечаний " + MemoFileName(FFileName), FFileName);
+    // The record is locked before the memo is written, so a refused edit
+    // leaves no memo behind.
+    LockCurrentRecord();
     // The block number, right-aligned in the field; an empty text has none.
     const size_t length = size_t(FDescriptors[size_t(index)].Length());
-    std::string ref = bytes.empty() ? std::string() : std::to_string(WriteMemo(bytes));
+    std::string ref = bytes.empty() ? std::string() : std::to_string(FMemo->Write(bytes));
     if (ref.size() > length)
         throw ETableError("Файл примечаний переполнен: " + MemoFileName(FFileName), FFileName);
     ref.insert(0, length - ref.size(), ' ');
@@ -428,22 +453,27 @@ void DbfTable::SetBlob(int index, const std::string& bytes)
 void DbfTable::Edit()
 {
     RequireCurrent();
+    LockCurrentRecord();
 }
 
 void DbfTable::Post()
 {
-    if (!FModified)
+    if (!FModified) {
+        FLock.UnlockRecord();
         return;
+    }
     RequireCurrent();
     // FRecNo is 1..RecordCount here, so the record lies past the header.
     FReadAhead.Forget();
     FStream->SetPosition(RecordOffset(FPositions[size_t(FRecNo - 1)]));
     FStream->WriteBytes(FBuffer);
     FModified = false;
+    FLock.UnlockRecord();
 }
 
 void DbfTable::Cancel()
 {
+    FLock.UnlockRecord();
     if (!FModified)
         return;
     FModified = false;
@@ -451,42 +481,79 @@ void DbfTable::Cancel()
         ReadCurrent();
 }
 
+void DbfTable::WriteHeaderBytes()
+{
+    StampToday(FHeader);
+    FStream->SetPosition(0);
+    FStream->WriteBuffer(FHeader.Bytes.data(), DBF_HEADER_SIZE);
+}
+
+void DbfTable::CatchUpAppends()
+{
+    // Under the header lock: records another open appended since this one
+    // read the header are taken in, so an append goes after them rather
+    // than over them.
+    DbfHeader onDisk = ReadDbfHeader(*FStream, FFileName);
+    const int64_t inFile = DbfRecordsInFile(FStream->Size(), FHeader);
+    const int64_t physical = std::min<int64_t>(inFile, onDisk.RecordCount());
+    if (physical <= FPhysicalCount)
+        return;
+    for (int64_t i = FPhysicalCount; i < physical; ++i) {
+        char flag = 0;
+        FStream->SetPosition(RecordOffset(uint32_t(i)));
+        FStream->ReadBuffer(&flag, 1);
+        if (flag != DBF_DELETED_FLAG)
+            FPositions.push_back(uint32_t(i));
+    }
+    FPhysicalCount = uint32_t(physical);
+    FHeader.SetRecordCount(FPhysicalCount);
+}
+
 int DbfTable::Append()
 {
     RequireWritable();
     if (FModified)
         Post();
+    FLock.UnlockRecord();
+    HeaderHold hold(FLock, FHeader.HeaderLength());
+    FReadAhead.Forget();
+    CatchUpAppends();
     if (FPhysicalCount >= UINT32_MAX - 1)
         throw ETableError("Таблица переполнена: " + FFileName, FFileName);
     const uint32_t physical = FPhysicalCount;
-    FReadAhead.Forget();
     std::string record(FHeader.RecordLength(), ' ');
     record += END_OF_FILE;
     FStream->SetPosition(RecordOffset(physical));
     FStream->WriteBytes(record);
     FPhysicalCount = physical + 1;
     FHeader.SetRecordCount(FPhysicalCount);
-    StampToday(FHeader);
-    FStream->SetPosition(0);
-    FStream->WriteBuffer(FHeader.Bytes.data(), DBF_HEADER_SIZE);
+    WriteHeaderBytes();
     FPositions.push_back(physical);
     SetCurrent(RecordCount());
     FBuffer = record.substr(0, record.size() - 1);
+    // The new record is in the edit state, and locked as such.
+    LockCurrentRecord();
     return FRecNo;
 }
 
 void DbfTable::Delete()
 {
     RequireCurrent();
+    // A record another open is editing is not taken from under it.
+    LockCurrentRecord();
     // Unposted changes of the record go with it.
     FModified = false;
     const uint32_t physical = FPositions[size_t(FRecNo - 1)];
-    FReadAhead.Forget();
-    FStream->SetPosition(RecordOffset(physical));
-    FStream->WriteBuffer(&DBF_DELETED_FLAG, 1);
-    StampToday(FHeader);
-    FStream->SetPosition(0);
-    FStream->WriteBuffer(FHeader.Bytes.data(), DBF_HEADER_SIZE);
+    {
+        HeaderHold hold(FLock, FHeader.HeaderLength());
+        FReadAhead.Forget();
+        // The header written back keeps the count of records others added.
+        CatchUpAppends();
+        FStream->SetPosition(RecordOffset(physical));
+        FStream->WriteBuffer(&DBF_DELETED_FLAG, 1);
+        WriteHeaderBytes();
+    }
+    FLock.UnlockRecord();
     FPositions.erase(FPositions.begin() + long(FRecNo - 1));
     const int count = RecordCount();
     if (count == 0) {
@@ -497,8 +564,12 @@ void DbfTable::Delete()
     ReadCurrent();
 }
 
-void DbfTable::Create(const std::string& fileName, const std::vector<FieldDef>& fields)
+void DbfTable::Create(const std::string& fileName, const std::vector<FieldDef>& fields, DbfLevel level)
 {
+    for (const auto& f : fields)
+        if (f.Kind == FieldKind::Blob || f.Kind == FieldKind::DBaseOle)
+            level = DbfLevel::DBase5;
+    const bool dbase4 = level != DbfLevel::DBase3;
     std::vector<DbfDescriptor> descriptors;
     std::vector<int> lengths;
     std::vector<std::string> names;
@@ -523,7 +594,7 @@ void DbfTable::Create(const std::string& fileName, const std::vector<FieldDef>& 
         case FieldKind::AutoInc: d.SetType('N'); break;
         case FieldKind::Float:
         case FieldKind::Currency:
-            d.SetType('N');
+            d.SetType(dbase4 && f.Kind == FieldKind::Float ? 'F' : 'N');
             decimals = f.Decimals;
             // Room for the point and a digit before it.
             if (decimals < 0 || (decimals > 0 && decimals > length - 2))
@@ -532,7 +603,9 @@ void DbfTable::Create(const std::string& fileName, const std::vector<FieldDef>& 
         case FieldKind::Date: d.SetType('D'); length = 8; break;
         case FieldKind::Boolean: d.SetType('L'); length = 1; break;
         case FieldKind::Memo:
-            d.SetType('M');
+        case FieldKind::Blob:
+        case FieldKind::DBaseOle:
+            d.SetType(f.Kind == FieldKind::Memo ? 'M' : f.Kind == FieldKind::Blob ? 'B' : 'G');
             length = MEMO_REF_LENGTH;
             hasMemo = true;
             break;
@@ -549,7 +622,7 @@ void DbfTable::Create(const std::string& fileName, const std::vector<FieldDef>& 
     CheckDbfFieldLengths(lengths, fileName);
 
     DbfHeader header;
-    header.Bytes[0] = hasMemo ? VERSION_WITH_MEMO : VERSION_PLAIN;
+    header.Bytes[0] = !hasMemo ? VERSION_PLAIN : dbase4 ? VERSION_DBASE4_MEMO : VERSION_WITH_MEMO;
     StampToday(header);
     header.SetRecordCount(0);
     header.SetHeaderLength(uint16_t(DBF_HEADER_SIZE + DBF_DESCRIPTOR_SIZE * descriptors.size() + 1));
@@ -560,10 +633,7 @@ void DbfTable::Create(const std::string& fileName, const std::vector<FieldDef>& 
     std::unique_ptr<SafeSaveStream> memo;
     if (hasMemo) {
         memo = std::make_unique<SafeSaveStream>(MemoFileName(fileName));
-        std::string block(MEMO_BLOCK, '\0');
-        block[0] = 1; // the first free block
-        block[16] = VERSION_PLAIN;
-        memo->WriteBytes(block);
+        memo->WriteBytes(DbfMemoFile::NewHeader(dbase4 ? DbfMemoFormat::DBase4 : DbfMemoFormat::DBase3, fileName));
     }
     SafeSaveStream table(fileName);
     WriteDbfStructure(table, header, descriptors);

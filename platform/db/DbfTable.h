@@ -1,6 +1,13 @@
 #pragma once
-// dBASE III tables (.dbf) with dBASE III memo files (.dbt), through the table
-// interface. Field kinds and texts: see Table.h. Texts are in the OEM page.
+// dBASE III, IV and V tables (.dbf) with their memo files (.dbt, see
+// DbfMemoFile.h), through the table interface. Field kinds and texts: see
+// Table.h. Texts are in the OEM page.
+//
+// Version bytes: 0x03 for a table without memo fields (all three levels),
+// 0x83 for dBASE III with memos, 0x8B for dBASE IV and V with memos (bit 3
+// marks the dBASE IV memo file); other programs' variants with bit 3 set
+// (0x7B, 0xCB) read as dBASE IV. The level shows in the fields too: F is a
+// dBASE IV type, B (binary) and G (OLE) came with dBASE V.
 //
 // Record numbers count only records not flagged deleted, in file order: the
 // old engine hid deleted records, and map objects were linked to the numbers
@@ -28,7 +35,10 @@
 #include <string>
 #include <vector>
 
+class DbfMemoFile;
 class FileStream;
+
+enum class DbfLevel { DBase3 = 3, DBase4 = 4, DBase5 = 5 };
 
 class DbfTable : public Table {
 public:
@@ -36,7 +46,16 @@ public:
     ~DbfTable() override;
 
     // Creates (or replaces) an empty table; see CreateTable in TableEngines.h.
-    static void Create(const std::string& fileName, const std::vector<FieldDef>& fields);
+    // The level is raised to what the fields need (Blob and DBaseOle fields:
+    // dBASE V). From dBASE IV on Float fields are stored as F and memos in
+    // the dBASE IV memo file.
+    static void Create(const std::string& fileName, const std::vector<FieldDef>& fields,
+                       DbfLevel level = DbfLevel::DBase3);
+    // The level of the open table, as far as its bytes tell: dBASE V with B
+    // or G fields, dBASE IV with F fields or a dBASE IV memo file, else
+    // dBASE III.
+    DbfLevel Level() const;
+    uint8_t Version() const { return FHeader.Version(); }
 
     void Open() override;
     void Close() override;
@@ -61,6 +80,9 @@ public:
     // The memo file beside a table: same name, extension ".dbt" (in the
     // letter case of the table's extension).
     static std::string MemoFileName(const std::string& tableName);
+    // The table has a production index (the header's flag) or .mdx/.ndx
+    // files of its name beside it.
+    static bool HasSecondaryIndexes(const std::string& tableName, const DbfHeader& header);
 
 private:
     void RequireOpen() const;
@@ -73,11 +95,13 @@ private:
     void ReadCurrent();
     void OpenMemo();
     std::string ReadMemo(const std::string& blockText);
-    uint32_t WriteMemo(const std::string& bytes); // returns the first block
     void StoreField(int index, const std::string& bytes);
+    void LockCurrentRecord();
+    void CatchUpAppends();
+    void WriteHeaderBytes();
 
     std::unique_ptr<FileStream> FStream;
-    std::unique_ptr<FileStream> FMemo;     // opened with the table when it has memo fields
+    std::unique_ptr<DbfMemoFile> FMemo;    // opened with the table when it has memo fields
     bool FReadOnly = false;
     DbfHeader FHeader;
     std::vector<DbfDescriptor> FDescriptors;

@@ -42,8 +42,8 @@ FieldKind KindOf(const paradox::Field& f)
     case FT_SHORT: return FieldKind::SmallInt;
     case FT_LONG: return FieldKind::Integer;
     case FT_AUTOINC: return FieldKind::AutoInc;
-    case FT_NUMBER:
-    case FT_BCD: return FieldKind::Float;
+    case FT_NUMBER: return FieldKind::Float;
+    case FT_BCD: return FieldKind::BCD;
     case FT_CURRENCY: return FieldKind::Currency;
     case FT_LOGICAL: return FieldKind::Boolean;
     case FT_DATE: return FieldKind::Date;
@@ -51,9 +51,10 @@ FieldKind KindOf(const paradox::Field& f)
     case FT_TIMESTAMP: return FieldKind::DateTime;
     case FT_MEMO: return FieldKind::Memo;
     case FT_FMTMEMO: return FieldKind::FormattedMemo;
-    case FT_BLOB:
-    case FT_OLE:
     case FT_GRAPHIC: return FieldKind::Graphic;
+    case FT_BLOB: return FieldKind::Blob;
+    case FT_OLE: return FieldKind::ParadoxOle;
+    case FT_BYTES: return FieldKind::Bytes;
     default: return FieldKind::Unknown;
     }
 }
@@ -117,6 +118,53 @@ std::string BcdText(const uint8_t* p, int fieldDecimals)
         whole = "0";
     std::string text = whole + (frac.empty() ? "" : "." + frac);
     return (!positive && text != "0" ? "-" : "") + text;
+}
+
+// The 17 record bytes of a BCD value from its text ("-12.5"); false when the
+// text is no number or has more whole digits than the field holds. Digits
+// past the field's decimals are rounded half away from zero.
+bool BcdBytes(const std::string& text, int decimals, uint8_t* p)
+{
+    size_t at = 0;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        negative = text[at++] == '-';
+    std::string whole, frac;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        char c = text[at];
+        if (c == '.' && !point)
+            point = true;
+        else if (c >= '0' && c <= '9')
+            (point ? frac : whole) += c;
+        else
+            return false;
+    }
+    if (whole.empty() && frac.empty())
+        return false;
+    bool roundUp = frac.size() > size_t(decimals) && frac[size_t(decimals)] >= '5';
+    frac.resize(size_t(decimals), '0');
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    std::string digits = whole + frac;
+    for (size_t i = digits.size(); roundUp && i-- > 0;) {
+        roundUp = digits[i] == '9';
+        digits[i] = roundUp ? '0' : char(digits[i] + 1);
+    }
+    if (roundUp)
+        digits.insert(digits.begin(), '1');
+    if (digits.size() > 32)
+        return false;
+    digits.insert(0, 32 - digits.size(), '0');
+    if (digits.find_first_not_of('0') == std::string::npos)
+        negative = false;
+    p[0] = uint8_t((negative ? 0x00 : 0x80) | 0x40 | decimals);
+    for (int i = 0; i < 16; ++i) {
+        int hi = digits[size_t(2 * i)] - '0', lo = digits[size_t(2 * i + 1)] - '0';
+        if (negative)
+            hi = 0x0F - hi, lo = 0x0F - lo;
+        p[1 + i] = uint8_t(hi << 4 | lo);
+    }
+    return true;
 }
 
 [[noreturn]] void BadValue(const std::string& text, const FieldDef& f, const std::string& fileName)
@@ -196,14 +244,32 @@ void ParadoxTable::OpenFiles(bool readOnly)
         }
         return std::make_unique<FileStream>(name, FileMode::OpenRead);
     };
+    // Secondary indexes (.Xnn/.Ynn, .XGn/.YGn) are not kept: writing would
+    // leave them stale for the programs that use them.
+    if (!readOnly && HasSecondaryIndexes(FFileName))
+        readOnly = true;
     std::unique_ptr<Stream> data = openFile(FFileName, readOnly);
     std::string memoName = SiblingFile(FFileName, ".mb");
     std::unique_ptr<Stream> memo;
     bool memoReadOnly = readOnly;
     if (FileExists(memoName))
         memo = openFile(memoName, memoReadOnly);
-    OpenStreams(std::move(data), std::move(memo), readOnly || memoReadOnly);
+    AcquireLock();
+    try {
+        OpenStreams(std::move(data), std::move(memo), readOnly || memoReadOnly);
+    } catch (...) {
+        FLock.Release();
+        throw;
+    }
     FIndexName = FHeader.KeyFields > 0 ? SiblingFile(FFileName, ".px") : std::string();
+}
+
+bool ParadoxTable::HasSecondaryIndexes(const std::string& fileName)
+{
+    for (const std::string& ext : SiblingExtensions(fileName))
+        if (ext.size() == 4 && (ext[1] == 'x' || ext[1] == 'y'))
+            return true;
+    return false;
 }
 
 void ParadoxTable::SetFileName(const std::string& fileName)
@@ -258,6 +324,7 @@ void ParadoxTable::Close()
     FReadAhead.Forget();
     FData.reset();
     FMemo.reset();
+    FLock.Release();
     FActive = false;
     FEditing = false;
     SetCurrent(0);
@@ -318,6 +385,7 @@ int ParadoxTable::GotoRecord(int n)
     if (FModified)
         Post();
     FEditing = false;
+    FLock.UnlockRecord();
     if (FRecordCount == 0) {
         SetCurrent(0);
         return 0;
@@ -429,6 +497,10 @@ void ParadoxTable::SetFieldText(int index, const std::string& text)
             PutLong(p, int32_t(ms));
             break;
         }
+        case FT_BCD:
+            if (!BcdBytes(trimmed, f.Decimals, p))
+                BadValue(text, def, FFileName);
+            break;
         case FT_TIMESTAMP: {
             size_t blank = trimmed.find(' ');
             int64_t day = ParseDay(trimmed.substr(0, blank));
@@ -445,8 +517,14 @@ void ParadoxTable::SetFieldText(int index, const std::string& text)
     StoreValue(f, value.data());
 }
 
+void ParadoxTable::LockCurrentRecord()
+{
+    LockRecordRange(RecordOffset(FRecNo), FHeader.RecordSize);
+}
+
 void ParadoxTable::StoreValue(const paradox::Field& f, const uint8_t* value)
 {
+    LockCurrentRecord();
     std::memcpy(FRecord.data() + f.Offset, value, size_t(f.Size));
     FEditing = true;
     FModified = true;
@@ -541,7 +619,13 @@ std::string ParadoxTable::Blob(int index)
 {
     RequireActive();
     const paradox::Field& f = Stored(index);
-    if (!IsBlobType(f.Type) || FRecNo <= 0)
+    if (FRecNo <= 0)
+        return {};
+    if (f.Type == FT_BYTES) {
+        const uint8_t* p = FRecord.data() + f.Offset;
+        return IsNull(p, f.Size) ? std::string() : std::string(reinterpret_cast<const char*>(p), size_t(f.Size));
+    }
+    if (!IsBlobType(f.Type))
         return {};
     auto pending = FPendingBlobs.find(index);
     return pending != FPendingBlobs.end() ? pending->second : StoredBlob(index);
@@ -550,8 +634,16 @@ std::string ParadoxTable::Blob(int index)
 void ParadoxTable::SetBlob(int index, const std::string& bytes)
 {
     RequireWritableRecord();
-    if (!IsBlobType(Stored(index).Type))
+    const paradox::Field& f = Stored(index);
+    if (f.Type == FT_BYTES) {
+        std::vector<uint8_t> value(size_t(f.Size), 0);
+        std::memcpy(value.data(), bytes.data(), std::min(bytes.size(), value.size()));
+        StoreValue(f, value.data());
+        return;
+    }
+    if (!IsBlobType(f.Type))
         throw ETableError("Поле " + FFields[size_t(index)].Name + " не является полем примечаний", FFileName);
+    LockCurrentRecord();
     FPendingBlobs[index] = bytes;
     FEditing = true;
     FModified = true;
@@ -583,6 +675,7 @@ void ParadoxTable::StoreBlob(int index, const std::string& bytes)
 void ParadoxTable::Edit()
 {
     RequireWritableRecord();
+    LockCurrentRecord();
     FEditing = true;
 }
 
@@ -618,10 +711,20 @@ void ParadoxTable::Post()
     RequireActive();
     if (!FModified) {
         FEditing = false;
+        FLock.UnlockRecord();
         return;
     }
     if (FReadOnly || FRecNo <= 0)
         throw ETableError("Таблица открыта только для чтения: " + FFileName, FFileName);
+    // Another open's delete may have moved the record within its block; the
+    // header stays held until the record is written, so it cannot move
+    // between the check and the write.
+    std::optional<HeaderHold> hold;
+    if (FLock.Held()) {
+        hold.emplace(FLock, FHeader.HeaderSize);
+        if (CatchUpChanges())
+            DropMovedRecord();
+    }
     bool keyChanged = false;
     if (FHeader.KeyFields > 0) {
         std::string stored = KeyBytes(FRecNo);
@@ -637,6 +740,7 @@ void ParadoxTable::Post()
     FPendingBlobs.clear();
     FModified = false;
     FEditing = false;
+    FLock.UnlockRecord();
     // The index holds the key of each block's first record only.
     if (keyChanged && FirstOfBlock(FRecNo))
         WritePrimaryIndex();
@@ -654,6 +758,7 @@ void ParadoxTable::Cancel()
     FPendingBlobs.clear();
     FModified = false;
     FEditing = false;
+    FLock.UnlockRecord();
     if (FRecNo > 0)
         ReadRecord(FRecNo);
 }
@@ -683,6 +788,51 @@ int32_t ParadoxTable::NextAutoInc()
     return ++FHeader.AutoInc;
 }
 
+void ParadoxTable::DropMovedRecord()
+{
+    // Records moved under this open: the current number may now stand for
+    // another record, so the change or delete is not made, and the record
+    // of that number is read as it now is.
+    const int n = FRecNo;
+    FLock.UnlockRecord();
+    FPendingBlobs.clear();
+    FModified = FEditing = false;
+    SetCurrent(0);
+    if (FRecordCount > 0)
+        ReadRecord(std::min(n, FRecordCount));
+    throw ETableError("Таблица изменена другим пользователем: " + FFileName, FFileName);
+}
+
+bool ParadoxTable::CatchUpChanges()
+{
+    // Under the header lock: when another open has added or removed records
+    // since this one read the chain, the chain is read again, so a write
+    // goes where the file now has room rather than over others' records.
+    if (!FLock.Held())
+        return false;
+    Header onDisk = ReadHeader(*FData, FFileName);
+    if (onDisk.NumRecords == FHeader.NumRecords && onDisk.FileBlocks == FHeader.FileBlocks &&
+        onDisk.FirstBlock == FHeader.FirstBlock && onDisk.LastBlock == FHeader.LastBlock &&
+        onDisk.UsedBlocks == FHeader.UsedBlocks)
+        return false;
+    std::vector<BlockRef> blocks = ReadBlockChain(*FData, onDisk, FFileName);
+    // Records only added after the end leave every number as it was: the
+    // old chain is the start of the new one, its last block perhaps fuller.
+    bool moved = blocks.size() < FBlocks.size();
+    for (size_t i = 0; !moved && i < FBlocks.size(); ++i) {
+        const BlockRef& a = FBlocks[i];
+        const BlockRef& b = blocks[i];
+        moved = a.Number != b.Number || a.FirstRecord != b.FirstRecord ||
+                (i + 1 < FBlocks.size() ? a.Count != b.Count : a.Count > b.Count);
+    }
+    FHeader = std::move(onDisk);
+    FBlocks = std::move(blocks);
+    FRecordCount = FBlocks.empty() ? 0 : FBlocks.back().FirstRecord + FBlocks.back().Count;
+    FAutoIncScanned = false;
+    FReadAhead.Forget();
+    return moved;
+}
+
 int ParadoxTable::Append()
 {
     RequireActive();
@@ -690,6 +840,9 @@ int ParadoxTable::Append()
         throw ETableError("Таблица открыта только для чтения: " + FFileName, FFileName);
     if (FModified)
         Post();
+    FLock.UnlockRecord();
+    HeaderHold hold(FLock, FHeader.HeaderSize);
+    CatchUpChanges();
     FReadAhead.Forget();
     bool hasAutoInc = std::any_of(FHeader.Fields.begin(), FHeader.Fields.end(),
                                   [](const paradox::Field& f) { return f.Type == FT_AUTOINC; });
@@ -755,12 +908,19 @@ int ParadoxTable::Append()
     }
     SetCurrent(FRecordCount);
     FEditing = true;
+    // The new record is in the edit state, and locked as such.
+    LockCurrentRecord();
     return FRecordCount;
 }
 
 void ParadoxTable::Delete()
 {
     RequireWritableRecord();
+    // A record another open is editing is not taken from under it.
+    LockCurrentRecord();
+    HeaderHold hold(FLock, FHeader.HeaderSize);
+    if (CatchUpChanges())
+        DropMovedRecord();
     // The deleted record's number must not come back with the next append:
     // links and notes may still name it.
     if (std::any_of(FHeader.Fields.begin(), FHeader.Fields.end(),
@@ -828,6 +988,7 @@ void ParadoxTable::Delete()
     FHeader.NumRecords = uint32_t(FRecordCount);
     FHeader.UsedBlocks = int(FBlocks.size());
     WriteHeader();
+    FLock.UnlockRecord();
     // The index lists each block's first key and its count; deletes are
     // rare, so it is written anew.
     if (FHeader.KeyFields > 0)
@@ -910,13 +1071,26 @@ void ParadoxTable::Create(const std::string& fileName, const std::vector<FieldDe
         case FieldKind::Memo: f.Type = FT_MEMO; f.Size = d.Size + BLOB_TRAILER_SIZE; break;
         case FieldKind::FormattedMemo: f.Type = FT_FMTMEMO; f.Size = d.Size + BLOB_TRAILER_SIZE; break;
         case FieldKind::Graphic: f.Type = FT_GRAPHIC; f.Size = d.Size + BLOB_TRAILER_SIZE; break;
+        case FieldKind::Blob: f.Type = FT_BLOB; f.Size = d.Size + BLOB_TRAILER_SIZE; break;
+        case FieldKind::ParadoxOle: f.Type = FT_OLE; f.Size = d.Size + BLOB_TRAILER_SIZE; break;
+        case FieldKind::Bytes: f.Type = FT_BYTES; f.Size = d.Size; break;
+        case FieldKind::BCD:
+            // 17 bytes in the record whatever the digits; the size byte
+            // holds the decimals.
+            f.Type = FT_BCD;
+            f.Size = BCD_RECORD_SIZE;
+            f.Decimals = d.Decimals;
+            if (d.Decimals < 0 || d.Decimals > 32)
+                refuse("Недопустимое число знаков поля \"" + d.Name + "\"");
+            break;
         default: refuse("Поле \"" + d.Name + "\" такого вида не хранится в таблице Paradox");
         }
         bool blob = IsBlobType(f.Type);
-        // Alpha fields hold 1 to 255 characters; the text kept in the record
-        // of a memo is 1 to 240 bytes (a graphic may keep none).
-        if ((f.Type == FT_ALPHA && (d.Size < 1 || d.Size > 255)) ||
-            (blob && (d.Size < (f.Type == FT_GRAPHIC ? 0 : 1) || d.Size > 240)))
+        // Alpha and bytes fields hold 1 to 255 bytes; the part kept in the
+        // record of a memo is 1 to 240 bytes (a graphic, binary or OLE field
+        // may keep none).
+        if (((f.Type == FT_ALPHA || f.Type == FT_BYTES) && (d.Size < 1 || d.Size > 255)) ||
+            (blob && (d.Size < (f.Type == FT_GRAPHIC || f.Type == FT_BLOB || f.Type == FT_OLE ? 0 : 1) || d.Size > 240)))
             refuse("Недопустимый размер поля \"" + d.Name + "\"");
         if (blob && int(i) < keyFields)
             refuse("Поле \"" + d.Name + "\" не может входить в ключ");

@@ -5,13 +5,16 @@
 //   alpha -> String (Size = its length)      short -> SmallInt
 //   long -> Integer                          autoincrement -> AutoInc
 //   number -> Float                          money -> Currency ("0.00")
-//   BCD -> Float (read only; Decimals = its decimals)
+//   BCD -> BCD (a number text; Decimals = its decimals, digits past them
+//     rounded on writing; 32 digits in all)
 //   logical -> Boolean                       date -> Date
 //   time -> Time                             timestamp -> DateTime
 //   memo -> Memo, formatted memo -> FormattedMemo (Size = the part of the
 //     text kept in the record; the field takes Size + 10 record bytes)
-//   graphic, binary, OLE -> Graphic (no text; Blob gives the bytes)
-//   bytes -> Unknown (no text)
+//   graphic -> Graphic, binary -> Blob, OLE -> ParadoxOle (kept like memos;
+//     no text; Blob gives the bytes)
+//   bytes -> Bytes (Size bytes in the record; no text; Blob gives them,
+//     all of them, and an all-zero value is empty)
 //
 // Record numbers follow the table's block chain. The chain is read once at
 // Open into a map of blocks, so reaching a record costs one seek and one
@@ -26,7 +29,11 @@
 // fields are numbers or dates a record whose key does not lie between its
 // neighbours' keys is refused, since the index could not find it then.
 // Delete closes the gap in the record's block and takes a block left empty
-// out of the chain. Secondary indexes are not kept.
+// out of the chain. Secondary indexes are not kept. Since a delete moves the
+// records after it, Post and Delete first look whether another open has
+// moved records of this table since this one read its chain; when it has,
+// the change or delete is refused with ETableError (the record's number may
+// stand for another record now) and the chain is read anew.
 //
 // Besides the text forms of Table, numbers and time stamps can be read and
 // set as values: a text form of a time stamp holds whole seconds only, and
@@ -50,6 +57,9 @@ public:
     // Opens the table and its memo file for reading only, whatever the
     // rights: a reader beside a writer of the same table.
     void OpenReadOnly();
+    // Paradox secondary indexes (.Xnn, .Ynn, .XGn, .YGn files of the
+    // table's name) lie beside the table.
+    static bool HasSecondaryIndexes(const std::string& fileName);
     // Points a closed table at another file (ETableError while open).
     void SetFileName(const std::string& fileName);
     // Opens over streams already at hand (memo may be null) instead of the
@@ -113,6 +123,13 @@ private:
     void CheckKeyOrder();
     std::string KeyBytes(int n);
     void ScanAutoInc();
+    void LockCurrentRecord();
+    // Reads the chain again when another open changed it; true when record
+    // numbers of this open may have moved.
+    bool CatchUpChanges();
+    // Drops the edit state and raises ETableError after CatchUpChanges found
+    // the numbers moved.
+    [[noreturn]] void DropMovedRecord();
     int32_t NextAutoInc();
     void WriteHeader();
     void WritePrimaryIndex();

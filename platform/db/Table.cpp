@@ -1,6 +1,9 @@
 #include "platform/db/Table.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/files/Path.h"
+
+#include <filesystem>
 
 int Table::FieldIndex(const std::string& name) const
 {
@@ -44,4 +47,35 @@ void Table::SetFieldTextByName(const std::string& name, const std::string& text)
     int i = FieldIndex(name);
     if (i >= 0)
         SetFieldText(i, text);
+}
+
+void Table::AcquireLock()
+{
+    if (!FLock.Acquire(FFileName, FExclusive))
+        throw ETableError("Таблица занята другим пользователем: " + FFileName, FFileName);
+}
+
+void Table::LockRecordRange(int64_t offset, int64_t length)
+{
+    if (!FLock.LockRecord(offset, length))
+        throw ETableError("Запись " + std::to_string(FRecNo) + " заблокирована другим пользователем: " + FFileName,
+                          FFileName);
+}
+
+std::vector<std::string> SiblingExtensions(const std::string& fileName)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> result;
+    const fs::path table(fileName);
+    fs::path folder = table.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const std::string stem = WithoutExtension(FileNamePart(fileName));
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (AnsiSameText(WithoutExtension(name), stem))
+            result.push_back(AnsiLowerCase(ExtensionPart(name)));
+    }
+    return result;
 }

@@ -7,13 +7,15 @@
 //
 // How each engine maps onto the field kinds of a linked-table set:
 //
-//   dBASE III (.dbf, memos in .dbt; texts in the OEM page, CP866):
+//   dBASE III, IV and V (.dbf, memos in .dbt; texts in the OEM page, CP866):
 //     C -> String (size = field length)
 //     N with no decimals -> Integer, N with decimals -> Float
-//     F -> Float
+//     F (dBASE IV) -> Float
 //     D -> Date ("dd.mm.yyyy"; stored as "yyyymmdd")
 //     L -> Boolean ("True" / "False"; blank or "?" reads empty)
-//     M -> Memo (the text of the memo, up to its first end mark)
+//     M -> Memo (the text of the memo)
+//     B (dBASE V binary) -> Blob, G (dBASE V OLE) -> DBaseOle: no text,
+//       Blob gives the bytes
 //     any other type character -> Unknown (its stored text, trimmed)
 //     Records flagged deleted ("*") are hidden: they take no record number,
 //     so numbers stay those under which links to map objects were made.
@@ -22,8 +24,9 @@
 //     maps onto the kind of the same name (alpha -> String, short ->
 //     SmallInt, long -> Integer, number -> Float, money -> Currency, date,
 //     time, timestamp -> DateTime, logical -> Boolean, autoincrement ->
-//     AutoInc, memo, formatted memo, graphic / binary / OLE -> Graphic,
-//     BCD -> Float); the Paradox engine's header gives the details.
+//     AutoInc, memo, formatted memo, graphic -> Graphic, binary -> Blob,
+//     OLE -> ParadoxOle, bytes -> Bytes, BCD -> BCD); the Paradox engine's
+//     header gives the details.
 //
 //   The system's own ".qz&" tables are not opened through this interface:
 //   they are read by TDataFile, which shares the dBASE header code
@@ -40,6 +43,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/db/ReadAhead.h"
+#include "platform/db/TableLock.h"
 
 #include <cstdint>
 #include <string>
@@ -74,8 +78,21 @@ enum class FieldKind {
     AutoInc,       // numbered by the table on append; read-only to callers
     Memo,          // text kept outside the record (.dbt, .mb)
     FormattedMemo,
-    Graphic,       // binary blob (pictures, OLE)
+    Graphic,       // a picture kept outside the record (Paradox graphic)
+    Bytes,         // fixed-length bytes in the record (Paradox bytes); no text
+    Blob,          // binary data kept outside the record (Paradox binary, dBASE B)
+    ParadoxOle,    // an OLE object of a Paradox table, kept like a Blob
+    DBaseOle,      // an OLE object of a dBASE table (G), kept like a Blob
+    BCD,           // a packed decimal (Paradox BCD), as a number text
 };
+
+// Kinds whose value lives outside the record and is read and written whole
+// through Blob and SetBlob (a copy of a table goes through them).
+inline bool IsBlobKind(FieldKind kind)
+{
+    return kind == FieldKind::Memo || kind == FieldKind::FormattedMemo || kind == FieldKind::Graphic ||
+           kind == FieldKind::Blob || kind == FieldKind::ParadoxOle || kind == FieldKind::DBaseOle;
+}
 
 struct FieldDef {
     std::string Name; // UTF-8, as the table stores it (case kept)
@@ -98,7 +115,23 @@ public:
     // that is no table of the engine raises ETableError; a missing file
     // EFOpenError. Opening positions on record 1 (RecNo() 0 on an empty
     // table). Nothing happens when already open.
+    //
+    // A table with secondary indexes beside it (Paradox .X??/.Y?? files,
+    // dBASE .mdx/.ndx files or the dBASE production-index flag) opens
+    // read-only: these indexes are not kept, and writing would leave them
+    // stale for the programs that use them.
+    //
+    // Locks between programs and processes (advisory, on the table file):
+    // an open table holds a shared lock, an exclusive one (SetExclusive
+    // before Open) the only lock; a table held exclusively elsewhere, or
+    // asked exclusively while open elsewhere, raises ETableError naming the
+    // file. The edit state holds a lock on the current record until Post or
+    // Cancel (a record locked elsewhere refuses Edit and field changes with
+    // ETableError naming the file); Append and Delete hold the header while
+    // they write.
     virtual void Open() = 0;
+    bool Exclusive() const { return FExclusive; }
+    void SetExclusive(bool exclusive) { FExclusive = exclusive; }
     // Posts pending changes first (as moving to another record does).
     virtual void Close() = 0;
     virtual bool Active() const = 0;
@@ -144,8 +177,9 @@ public:
     virtual void SetFieldText(int index, const std::string& text) = 0;
     void SetFieldTextByName(const std::string& name, const std::string& text); // unknown name: nothing
 
-    // Raw bytes of a Memo, FormattedMemo or Graphic field (memo texts in the
-    // table's code page); SetBlob enters the edit state.
+    // Raw bytes of a field of a blob kind (IsBlobKind; memo texts in the
+    // table's code page) or of a Bytes field; SetBlob enters the edit state
+    // (a Bytes field takes at most its size, the rest filled with zeros).
     virtual std::string Blob(int index) = 0;
     virtual void SetBlob(int index, const std::string& bytes) = 0;
 
@@ -178,6 +212,14 @@ public:
     long RecordFileReads() const { return FReadAhead.FileReads(); }
 
 protected:
+    // Engines call these. AcquireLock takes the whole-file lock of Open
+    // (shared, or exclusive with the flag) and raises ETableError when
+    // another open holds a conflicting one. LockRecordRange locks the
+    // current record's bytes for the edit state, raising ETableError when
+    // the record is locked elsewhere.
+    void AcquireLock();
+    void LockRecordRange(int64_t offset, int64_t length);
+
     // Engines call this from GotoRecord (and Open, Close, Append): it sets the
     // current number and, with no record current, Bof and Eof.
     void SetCurrent(int recNo)
@@ -195,7 +237,15 @@ protected:
     bool FBof = true;
     // Engines read records through it and set its windows when they open.
     ReadAhead FReadAhead;
+    bool FExclusive = false;
+    // The table's locks; engines take them on Open, Edit, Append and Delete.
+    TableLock FLock;
 };
+
+// The extensions (lower case, with the dot) of the files in a table's folder
+// whose name without extension is the table's own, letter case ignored; the
+// table's file itself included.
+std::vector<std::string> SiblingExtensions(const std::string& fileName);
 
 // What a window's data-aware controls bind to: one table of the model, or
 // none. The table is not owned; whoever owns both keeps the table alive

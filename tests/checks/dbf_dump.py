@@ -1,4 +1,4 @@
-"""Prints a dBASE III table as read by dbfread, in the text forms of our
+"""Prints a dBASE table as read by dbfread, in the text forms of our
 table interface, so a test can compare it line by line with what our
 engines read:
 
@@ -9,7 +9,8 @@ engines read:
 Character texts are decoded as CP866 and end at their first NUL byte (the
 own table format leaves old bytes after it); numbers are printed with the
 field's decimal count, dates as dd.mm.yyyy, logicals as True/False, empty
-values as nothing. Any error exits with status 1."""
+values as nothing, binary (B) and OLE (G) values in hex. Any error exits
+with status 1."""
 
 import sys
 
@@ -31,6 +32,8 @@ def text(field, value):
         return value.strftime('%d.%m.%Y')
     if field.type == 'L':
         return 'True' if value else 'False'
+    if field.type in 'BG':
+        return bytes(value).hex()
     return str(value)
 
 

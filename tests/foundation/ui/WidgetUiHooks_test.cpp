@@ -1,6 +1,7 @@
 #include "foundation/ui/WidgetUiHooks.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -82,3 +83,37 @@ TEST_F(WidgetUiHooksTest, YesNoAllOffersAllAsAThirdAnswer)
     PressWhenShown("Нет", no);
     EXPECT_EQ(AskQuestion("Создать новый файл?", DialogButtons::YesNoAll), DialogResult::No);
 }
+
+// sql connections
+TEST_F(WidgetUiHooksTest, LoginDialogMasksThePasswordAndCancelRefuses)
+{
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+    QString shownUser;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* user = dialog->findChild<QLineEdit*>("edUserName");
+        auto* password = dialog->findChild<QLineEdit*>("edPassword");
+        ASSERT_TRUE(user && password);
+        shownUser = user->text();
+        echo = password->echoMode();
+        user->setText("petr");
+        password->setText("s3cret");
+        dialog->findChild<QPushButton*>("btOk")->click();
+    });
+    std::string user = "ivan";
+    std::string password;
+    EXPECT_TRUE(AskLogin("127.0.0.1:5432", user, password));
+    EXPECT_EQ(shownUser, "ivan");
+    EXPECT_EQ(echo, QLineEdit::Password);
+    EXPECT_EQ(user, "petr");
+    EXPECT_EQ(password, "s3cret");
+
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton*>("btCancel")->click();
+    });
+    EXPECT_FALSE(AskLogin("town", user, password));
+}
+// end sql connections

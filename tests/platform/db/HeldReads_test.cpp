@@ -13,6 +13,15 @@
 
 namespace {
 
+// A Cyrillic letter repeated: two bytes each in UTF-8, one in the table.
+std::string Repeated(const std::string& letter, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += letter;
+    return text;
+}
+
 // A dBASE table our engine wrote: texts, numbers, dates, yes/no, memos of
 // one and of several memo blocks, a blank record and a deleted one.
 std::string DbaseOfEveryKind(const TempDir& dir)
@@ -36,7 +45,7 @@ std::string DbaseOfEveryKind(const TempDir& dir)
         t->SetFieldText(3, Format("%02d.03.2001", i % 28 + 1));
         t->SetFieldText(4, i % 2 ? "True" : "False");
         if (i % 3 == 0)
-            t->SetFieldText(5, std::string(size_t(i * 20), 'ж') + " конец");
+            t->SetFieldText(5, Repeated("ж", i * 20) + " конец");
     }
     t->GotoRecord(5);
     t->Delete();
@@ -112,7 +121,7 @@ std::string ParadoxDosMemos(const TempDir& dir)
         t.Append();
         t.SetFieldText(0, "Дом " + std::to_string(r));
         if (r % 4)
-            t.SetFieldText(1, std::string(size_t(r * r * 4), 'щ'));
+            t.SetFieldText(1, Repeated("щ", r * r * 4));
     }
     t.Close();
     return name;

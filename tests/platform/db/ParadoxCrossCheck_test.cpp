@@ -216,7 +216,7 @@ TEST(ParadoxCrossCheck, BcdValuesPxlibWroteReadAsNumbers)
     ParadoxTable t(name);
     t.Open();
     ASSERT_EQ(t.RecordCount(), 5);
-    EXPECT_EQ(t.Field(0).Kind, FieldKind::Float);
+    EXPECT_EQ(t.Field(0).Kind, FieldKind::BCD);
     EXPECT_EQ(t.Field(0).Decimals, 2);
     for (int n = 1; n <= 5; ++n) {
         t.GotoRecord(n);
@@ -459,6 +459,61 @@ TEST(ParadoxCrossCheck, PrimaryIndexOfManyBlocksGetsARootLevel)
     }
     EXPECT_EQ(leafEntries, blocks);
     EXPECT_EQ(records, blocks);
+}
+
+// Binary, OLE, bytes and BCD fields we make, with records inserted: pxlib
+// sees their types, the bytes of the bytes field and the BCD numbers.
+TEST(ParadoxCrossCheck, BinaryOleBytesAndBcdFieldsReadBackThroughPxlib)
+{
+    TempDir dir;
+    std::string name = dir.File("kinds.db");
+    ParadoxTable::Create(name, {{"Code", FieldKind::Integer, 0, 0},
+                                {"Bin", FieldKind::Blob, 0, 0},
+                                {"Ole", FieldKind::ParadoxOle, 10, 0},
+                                {"Raw", FieldKind::Bytes, 6, 0},
+                                {"Sum", FieldKind::BCD, 0, 2},
+                                {"Pic", FieldKind::Graphic, 0, 0}});
+    const int rows = 5;
+    {
+        ParadoxTable t(name);
+        t.Open();
+        for (int r = 0; r < rows; ++r) {
+            t.Append();
+            t.SetFieldText(0, std::to_string(r));
+            t.SetBlob(1, std::string(size_t(50 + r), char('a' + r)));
+            t.SetBlob(3, std::string("\x01\x00", 2) + char('0' + r));
+            t.SetFieldText(4, (r % 2 ? "-" : "") + std::to_string(r * 1000) + ".25");
+            t.Post();
+        }
+    }
+    PxDoc px;
+    ASSERT_EQ(PX_open_file(px.Doc, name.c_str()), 0);
+    ASSERT_EQ(PX_get_num_records(px.Doc), rows);
+    ASSERT_EQ(PX_get_num_fields(px.Doc), 6);
+    EXPECT_EQ(PX_get_field(px.Doc, 1)->px_ftype, pxfBLOb);
+    EXPECT_EQ(PX_get_field(px.Doc, 2)->px_ftype, pxfOLE);
+    EXPECT_EQ(PX_get_field(px.Doc, 2)->px_flen, 20);
+    EXPECT_EQ(PX_get_field(px.Doc, 3)->px_ftype, pxfBytes);
+    EXPECT_EQ(PX_get_field(px.Doc, 3)->px_flen, 6);
+    EXPECT_EQ(PX_get_field(px.Doc, 4)->px_ftype, pxfBCD);
+    EXPECT_EQ(PX_get_field(px.Doc, 4)->px_fdc, 2);
+    EXPECT_EQ(PX_get_field(px.Doc, 5)->px_ftype, pxfGraphic);
+    std::vector<char> rec(static_cast<size_t>(PX_get_recordsize(px.Doc)));
+    for (int r = 0; r < rows; ++r) {
+        ASSERT_NE(PX_get_record(px.Doc, r, rec.data()), nullptr);
+        long code = -1;
+        EXPECT_EQ(PX_get_data_long(px.Doc, rec.data(), 4, &code), 1);
+        EXPECT_EQ(code, r);
+        char* bytes = nullptr;
+        int offset = 4 + 10 + 20;
+        ASSERT_EQ(PX_get_data_bytes(px.Doc, rec.data() + offset, 6, &bytes), 1);
+        EXPECT_EQ(std::string(bytes, 6), std::string("\x01\x00", 2) + char('0' + r) + std::string(3, '\0'));
+        px.Doc->free(px.Doc, bytes);
+        char* bcd = nullptr;
+        ASSERT_EQ(PX_get_data_bcd(px.Doc, reinterpret_cast<unsigned char*>(rec.data() + offset + 6), 2, &bcd), 1);
+        EXPECT_DOUBLE_EQ(std::strtod(bcd, nullptr), (r % 2 ? -1 : 1) * (r * 1000 + 0.25)) << bcd;
+        px.Doc->free(px.Doc, bcd);
+    }
 }
 
 } // namespace

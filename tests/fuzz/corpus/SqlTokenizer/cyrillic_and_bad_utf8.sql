@@ -1,0 +1,1 @@
+SELECT Название FROM "Дома.dbf" WHERE x = '��'

@@ -1,0 +1,1 @@
+SELECT s.NAME, o.OWNER FROM streets s JOIN owners o ON o.STREET = s.ID ORDER BY 1

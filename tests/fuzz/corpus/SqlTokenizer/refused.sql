@@ -1,0 +1,1 @@
+WITH t AS (SELECT 1) DELETE FROM owners; ATTACH 'x' AS y
