@@ -1,5 +1,6 @@
 #include "mapmodel/layers/LayerStoreRewrite.h"
 
+#include "mapmodel/layers/StoreLayerFiles.h"
 #include "mapmodel/layers/StoreLayerSettings.h"
 #include "mapmodel/layers/StoreOutlineLayer.h"
 #include "mapmodel/map/TMapLayer.h"
@@ -11,9 +12,7 @@
 #include "platform/files/Path.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -70,33 +69,6 @@ public:
     }
 };
 
-// The store's two files: the block directory and the data blocks.
-struct StorePair {
-    std::string Directory;
-    std::string Data;
-};
-
-StorePair PairOf(const std::string& name)
-{
-    return {ChangeExtension(name, ".&qz"), ChangeExtension(name, ".q&z")};
-}
-
-bool SameFile(const std::string& a, const std::string& b)
-{
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
-// Every store layer of the tree the layer stands in (itself included).
-void CollectStoreLayers(TMapObj& element, std::vector<StoreOutlineLayer*>& out)
-{
-    if (auto* store = dynamic_cast<StoreOutlineLayer*>(&element))
-        out.push_back(store);
-    for (int i = 0; i < element.Count(); ++i)
-        if (TMapObj* child = element.Child(i))
-            CollectStoreLayers(*child, out);
-}
-
 // Runs `action`, showing an error it raises instead of passing it on: the
 // clean-up after the work must go on whatever one of its steps does.
 template <typename Action> void Quietly(Action action)
@@ -134,8 +106,8 @@ private:
 
     StoreOutlineLayer& FLayer;
     const RewriteOptions& FOptions;
-    StorePair FOriginal;
-    StorePair FCopy;
+    StoreFilePair FOriginal;
+    StoreFilePair FCopy;
     // The copy's name as the layer stores it, and the stored name it had.
     std::string FCopyStoredName;
     std::string FStoredName;
@@ -154,7 +126,7 @@ void StoreRewrite::Prepare()
     if (!StoreLayerSettings::HasStore(FLayer.StorageMode()))
         throw Exception("Слой не хранит объекты в файле");
     std::string name = FLayer.LocalFileName();
-    FOriginal = PairOf(name);
+    FOriginal = StoreFilesOf(name);
     if (name.empty() || !FileExists(FOriginal.Directory) || !FileExists(FOriginal.Data))
         throw Exception("Не найден файл слоя " + (name.empty() ? FLayer.Name() : name));
     std::string folder = FolderPart(FOriginal.Directory);
@@ -185,7 +157,7 @@ void StoreRewrite::ChooseCopyNames()
     std::string base = WithoutExtension(FOriginal.Directory) + "~tmp";
     for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
         std::string candidate = NumberedFileName(base + ".&qz", n);
-        StorePair pair = PairOf(candidate);
+        StoreFilePair pair = StoreFilesOf(candidate);
         if (FreeFileName(pair.Directory) == pair.Directory && FreeFileName(pair.Data) == pair.Data) {
             FCopy = pair;
             break;
@@ -207,7 +179,7 @@ void StoreRewrite::SwitchToCopy()
     FLayer.SetFileName(FCopyStoredName);
     // A stored name cut at its capacity, or one that resolves elsewhere,
     // must not send the work to another file.
-    if (!SameFile(PairOf(FLayer.LocalFileName()).Directory, FCopy.Directory))
+    if (!SameExistingFile(StoreFilesOf(FLayer.LocalFileName()).Directory, FCopy.Directory))
         throw Exception("Не удается открыть копию слоя " + FCopy.Directory);
     FLayer.Open();
     if (!FLayer.HasOpenStore() || FLayer.IsReadOnly())
@@ -246,27 +218,10 @@ void StoreRewrite::Commit()
 
     // Every layer on the same store holds blocks of the old files in its
     // cache: they are closed before the swap and opened again after it.
-    TMapObj* root = &FLayer;
-    while (root->Parent())
-        root = root->Parent();
-    std::vector<StoreOutlineLayer*> layers;
-    CollectStoreLayers(*root, layers);
-    std::vector<StoreOutlineLayer*> reopen;
-    for (StoreOutlineLayer* other : layers) {
-        if (other == &FLayer || !SameFile(PairOf(other->LocalFileName()).Directory, FOriginal.Directory))
-            continue;
-        if (other->HasOpenStore())
-            reopen.push_back(other);
-        other->Close();
-    }
-    struct Reopen {
-        std::vector<StoreOutlineLayer*>& Layers;
-        ~Reopen()
-        {
-            for (StoreOutlineLayer* other : Layers)
-                Quietly([&] { other->Open(); });
-        }
-    } reopenOthers{reopen};
+    ClosedStoreLayers others;
+    for (StoreOutlineLayer* other : LayersOnStore(FLayer, FOriginal.Directory))
+        if (other != &FLayer)
+            others.Close(*other);
 
     std::string ext = "." + FOptions.BackupExtension;
     try {

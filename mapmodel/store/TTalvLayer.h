@@ -189,6 +189,10 @@ public:
     // cursor left where it is.
     RecordImage ReadSymbolAt(int32_t n);
     void WriteSymbolAt(int32_t n, const RecordImage& record);
+    // Writes the current block to the data file in one write, for a caller
+    // that changed its records with write-through off. A failed write
+    // reloads the store as its files hold it, dropping what was not written.
+    void WriteCurrentBlock();
 
     // --- objects -----------------------------------------------------------
     // A new object owned by the caller, or none for a store kind without

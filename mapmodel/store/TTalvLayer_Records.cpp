@@ -312,6 +312,18 @@ void TTalvLayer::WriteSymbolAt(int32_t n, const RecordImage& record)
     WriteCurrentIfThrough();
 }
 
+void TTalvLayer::WriteCurrentBlock()
+{
+    RequireWritable();
+    EnsureCurrentCached();
+    try {
+        WriteCurrent();
+    } catch (...) {
+        ReloadAfterFailure();
+        throw;
+    }
+}
+
 // --- work block -----------------------------------------------------------
 
 void TTalvLayer::NewWorkBlock()

@@ -199,6 +199,7 @@ public:
     void RemoveLayer(TMapLayer* layer);
     bool HasLayer(TMapLayer* layer) const;
     int LayerCount() const { return int(FLayers.size()); }
+    const std::vector<TMapLayer*>& Layers() const { return FLayers; }
     // Over the linked layers that are visible, in order: the first object
     // found.
     TEditObjPtr FindObjectByCode(int32_t code);

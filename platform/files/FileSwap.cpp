@@ -27,12 +27,8 @@ bool NameTaken(const std::string& name)
 }
 
 // Renames without ever replacing an existing `to`; 0 or the errno.
-int RenameNoReplace(const std::string& from, const std::string& to)
+int RenameNoReplaceUnhooked(const std::string& from, const std::string& to)
 {
-    if (GRenameHook) {
-        if (int err = GRenameHook(from, to))
-            return err;
-    }
 #ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -54,6 +50,16 @@ int RenameNoReplace(const std::string& from, const std::string& to)
     if (NameTaken(to))
         return EEXIST;
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// The same, through the test hook: the renames of a swap.
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (GRenameHook) {
+        if (int err = GRenameHook(from, to))
+            return err;
+    }
+    return RenameNoReplaceUnhooked(from, to);
 }
 
 std::string RenameFailure(const std::string& from, const std::string& to, int err)
@@ -140,7 +146,7 @@ std::vector<std::string> SwapFiles(const std::vector<FileSwapItem>& items, bool 
     std::vector<std::string> backups;
     std::vector<std::string> reserved;
     for (const FileSwapItem& item : items) {
-        if (!NameTaken(item.Replacement))
+        if (!item.Replacement.empty() && !NameTaken(item.Replacement))
             throw EFileSwapError("Не найден файл " + item.Replacement, true);
         if (NameTaken(item.Original)) {
             backups.push_back(FreeFileName(item.Backup, reserved));
@@ -177,7 +183,8 @@ std::vector<std::string> SwapFiles(const std::vector<FileSwapItem>& items, bool 
         if (!backups[i].empty())
             move(items[i].Original, backups[i]);
     for (const FileSwapItem& item : items)
-        move(item.Replacement, item.Original);
+        if (!item.Replacement.empty())
+            move(item.Replacement, item.Original);
 
     std::set<std::string> folders;
     for (const FileSwapItem& item : items)
@@ -193,6 +200,16 @@ std::vector<std::string> SwapFiles(const std::vector<FileSwapItem>& items, bool 
         }
     }
     return backups;
+}
+
+void SettleBackups(const std::vector<FileSwapItem>& items, const std::vector<std::string>& used)
+{
+    for (size_t i = 0; i < items.size() && i < used.size(); ++i) {
+        if (used[i].empty() || used[i] == items[i].Backup)
+            continue;
+        if (::unlink(items[i].Backup.c_str()) == 0 || errno == ENOENT)
+            RenameNoReplaceUnhooked(used[i], items[i].Backup);
+    }
 }
 
 void CopyFileExclusive(const std::string& source, const std::string& target)

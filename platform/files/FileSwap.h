@@ -23,6 +23,8 @@
 
 struct FileSwapItem {
     std::string Original;
+    // Empty: the original only goes aside to its backup and nothing takes
+    // its place (a companion file the rebuilt set no longer has).
     std::string Replacement;
     // The wanted backup name of the original; a free name near it is taken
     // when it is in use.
@@ -44,6 +46,13 @@ private:
 // The backup names actually used (one per item, in order; empty for an
 // original that did not exist and so had nothing to back up).
 std::vector<std::string> SwapFiles(const std::vector<FileSwapItem>& items, bool keepBackups);
+
+// After a good swap that kept its backups (`used` as SwapFiles returned
+// them): a backup that had to take a numbered name because an older backup
+// was in the way replaces that older one, so that only the latest input is
+// kept under the plain name. Where that fails the backup simply stays under
+// its numbered name.
+void SettleBackups(const std::vector<FileSwapItem>& items, const std::vector<std::string>& used);
 
 // `wanted` when no file or folder has that name, else the name with the
 // first free number 1, 2, … added before its extension ("roads.bak" →

@@ -1,6 +1,7 @@
 #include "platform/files/FileSystem.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,4 +47,10 @@ std::optional<int64_t> FileSizeBytes(const std::string& name)
 bool RemoveFile(const std::string& name)
 {
     return ::unlink(name.c_str()) == 0;
+}
+
+bool SameExistingFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
 }

@@ -13,3 +13,6 @@ std::optional<double> FileModTime(const std::string& name);
 bool SetFileModTime(const std::string& name, double unixSeconds);
 std::optional<int64_t> FileSizeBytes(const std::string& name);
 bool RemoveFile(const std::string& name);
+// True when both names lead to one existing file (links and spellings of
+// one path alike).
+bool SameExistingFile(const std::string& a, const std::string& b);

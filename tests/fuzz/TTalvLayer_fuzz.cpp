@@ -5,46 +5,16 @@
 
 #include "mapmodel/store/TTalvLayer.h"
 #include "platform/files/FileStream.h"
+#include "tests/fuzz/FuzzScratchFolder.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-namespace {
-
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vorlan-fuzz-store-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()))
-            FPath = tmpl;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        if (!FPath.empty())
-            std::filesystem::remove_all(FPath, ec);
-    }
-    const std::string& Path() const { return FPath; }
-
-private:
-    std::string FPath;
-};
-
-void WriteAll(const std::string& name, const uint8_t* data, size_t size)
-{
-    FileStream file(name, FileMode::Create);
-    if (size > 0)
-        file.WriteBuffer(data, size);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static ScratchFolder folder;
+    static ScratchFolder folder("vorlan-fuzz-store");
     if (folder.Path().empty())
         return 0;
     return RunFuzzInput(data, size, [&](Stream&) {
@@ -53,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t restSize = size - std::min<size_t>(size, 2);
         directorySize = std::min(directorySize, restSize);
         std::string name = folder.Path() + "/store.map";
-        WriteAll(folder.Path() + "/store.&qz", rest, directorySize);
-        WriteAll(folder.Path() + "/store.q&z", rest + directorySize, restSize - directorySize);
+        WriteScratchFile(folder.Path() + "/store.&qz", rest, directorySize);
+        WriteScratchFile(folder.Path() + "/store.q&z", rest + directorySize, restSize - directorySize);
 
         TTalvLayer store;
         store.Open(name);

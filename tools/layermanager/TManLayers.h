@@ -99,9 +99,6 @@ struct LayerManagerSettings {
     int LastLineStyle = 0;
     int LastSignStyle = 0;
     int LastTextStyle = 0;
-    // The options of the change of file paths.
-    bool CreateMissingFiles = false;
-    bool ChangeDatabasePaths = false;
 };
 LayerManagerSettings& ManagerSettings();
 
@@ -234,6 +231,8 @@ public:
     // Layers whose store a bulk rewrite replaced while the window was open;
     // the opener drops what points into their objects.
     const std::vector<TMapLayer*>& RewrittenLayers() const { return FRewrittenLayers; }
+    // Adds a layer whose store a tool of the manager replaced (once).
+    void NoteRewritten(TMapLayer& layer);
 
     // Database page (TManLayers_Data.cpp)
     // Fills the database page for the selected node; ShowItemProperties

@@ -6,9 +6,9 @@
 #include "tools/layermanager/TManLayers.h"
 
 #include "tools/layermanager/LayerFileNames.h"
-#include "tools/layermanager/TfmChangeDirs.h"
-#include "tools/layermanager/TfmDBRepair.h"
-#include "tools/layermanager/TfmMapTest.h"
+#include "tools/maintenance/TfmChangeDirs.h"
+#include "tools/maintenance/TfmDBRepair.h"
+#include "tools/maintenance/TfmMapTest.h"
 #include "tools/styleeditor/TLayerSetup.h"
 #include "tools/styleeditor/TSetTextStyle.h"
 
@@ -26,6 +26,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/TextUtils.h"
 #include "platform/core/UiHooks.h"
+#include "platform/files/Path.h"
 
 #include "ui_TManLayers.h"
 
@@ -388,7 +389,10 @@ void TManLayers::btDBRepairClick()
     TfmDBRepair dialog(this);
     dialog.Link = link;
     dialog.Map = FMap;
+    dialog.UserLevel = FServices.UserLevel;
     ExecModal(dialog);
+    for (TMapLayer* rewritten : dialog.RewrittenLayers())
+        NoteRewritten(*rewritten);
 }
 
 void TManLayers::ShowFilterPage()
@@ -494,14 +498,21 @@ void TManLayers::miTestDataClick()
     if (RewriteRunning())
         return;
     TfmMapTest dialog(this);
+    dialog.UserLevel = FServices.UserLevel;
+    dialog.Map = FMap;
+    dialog.ShowDialog = [this](QDialog& shown) { return ExecModal(shown); };
+    dialog.ShowFileDialog = [this](QFileDialog& shown) { return ExecFileDialog(shown); };
     if (auto* layer = CurrentLayer()) {
         dialog.Layer = layer;
         dialog.FileMode = false;
         dialog.TestLayer();
-        return;
+    } else {
+        dialog.FileMode = true;
+        ExecModal(dialog);
     }
-    dialog.FileMode = true;
-    ExecModal(dialog);
+    // The rebuilt layers' records have moved.
+    for (TMapLayer* layer : dialog.RewrittenLayers())
+        NoteRewritten(*layer);
 }
 
 void TManLayers::miChangeDirsClick()
@@ -510,14 +521,12 @@ void TManLayers::miChangeDirsClick()
     if (!element || !CheckRight(LayerCommand::ChooseFile))
         return;
     TfmChangeDirs dialog(this);
+    if (FMap)
+        dialog.BaseFolder = FolderPart(FMap->FileName());
     CollectFileNames(*element, dialog.List());
-    dialog.cbxCreateNew->setChecked(ManagerSettings().CreateMissingFiles);
-    dialog.cbxChangeBase->setChecked(ManagerSettings().ChangeDatabasePaths);
     if (ExecModal(dialog) != QDialog::Accepted)
         return;
-    FileNameOptions options;
-    options.CreateMissing = ManagerSettings().CreateMissingFiles = dialog.cbxCreateNew->isChecked();
-    options.ChangeDatabasePaths = ManagerSettings().ChangeDatabasePaths = dialog.cbxChangeBase->isChecked();
+    const FileNameOptions options = TfmChangeDirs::RememberedOptions();
     const FileNamesApplied applied = ApplyFileNames(*element, dialog.List(), options);
     if (applied.Changed > 0)
         MarkElementModified(*element);

@@ -8,7 +8,7 @@
 #include "tools/layerdialogs/TMapItemParam.h"
 #include "tools/layerdialogs/TMapNoteParam.h"
 #include "tools/layermanager/TfmAddLayers.h"
-#include "tools/layermanager/TfmSymChange.h"
+#include "tools/maintenance/TfmSymChange.h"
 #include "tools/styleeditor/TLayerSetup.h"
 #include "tools/styleeditor/TStyleSelect.h"
 
@@ -307,6 +307,12 @@ void TManLayers::acSymChangeExecute()
     if (!layer || !CheckRight(LayerCommand::EditObjects))
         return;
     TfmSymChange dialog(this);
+    dialog.UserLevel = FServices.UserLevel;
+    dialog.ShowDialog = [this](QDialog& picker) { return ExecModal(picker); };
     dialog.SetLayer(layer);
     ExecModal(dialog);
+    for (TMapLayer* rewritten : dialog.RewrittenLayers())
+        NoteRewritten(*rewritten);
+    if (!dialog.RewrittenLayers().empty())
+        ShowFileFacts();
 }

@@ -751,9 +751,14 @@ void TManLayers::RewriteStore(TMapLayer& layer, const std::string& caption,
     options.Caption = caption;
     if (RewriteLayerStore(layer, options, work) != RewriteOutcome::Done)
         return;
+    NoteRewritten(layer);
+    ShowFileFacts();
+}
+
+void TManLayers::NoteRewritten(TMapLayer& layer)
+{
     if (std::find(FRewrittenLayers.begin(), FRewrittenLayers.end(), &layer) == FRewrittenLayers.end())
         FRewrittenLayers.push_back(&layer);
-    ShowFileFacts();
 }
 
 void TManLayers::btnUpDateNoteClick()

@@ -5,7 +5,7 @@
 // so a stop or an error leaves the layer's files as they were.
 
 #include "tools/layermanager/TManLayers.h"
-#include "tools/layermanager/TfmGroupImport.h"
+#include "tools/maintenance/TfmGroupImport.h"
 #include "tools/styleeditor/TSelSymbol.h"
 
 #include "foundation/drawing/Palette.h"
@@ -336,8 +336,11 @@ void TManLayers::acPacketImportExecute()
     {
         TfmGroupImport import(this);
         import.SetFiles(files);
-        import.SetGroup(*item);
+        import.SetGroup(item);
+        import.UserLevel = FServices.UserLevel;
         ExecModal(import);
+        for (TMapLayer* layer : import.RewrittenLayers())
+            NoteRewritten(*layer);
     }
     FillTree();
 }

@@ -12,6 +12,7 @@
 #include "mapmodel/tables/TDBLinkList.h"
 #include "platform/canvas/QtCanvas.h"
 #include "platform/files/MemoryStream.h"
+#include "tests/mapmodel/tables/LinkTestSupport.h"
 
 #include <QPainter>
 
@@ -180,15 +181,7 @@ std::string LayerDrawTest::WriteStore(const std::string& name, uint16_t kind,
 
 void LayerDrawTest::Link(TMapLayer& layer)
 {
-    auto link = std::make_unique<TDBLink>(&layer);
-    link->SetName("Участки");
-    link->SetFileName("plots.qz&");
-    // Loading binds the link to its set, as a map load does.
-    MemoryStream bytes;
-    link->SaveToStream(bytes);
-    bytes.SetPosition(0);
-    link->LoadFromStream(bytes);
-    layer.Links().Add(std::move(link));
+    AddLoadedLink(layer, "Участки", "plots.qz&");
 }
 
 TMapDrawParams LayerDrawTest::Params(Canvas* dc, int pass) const

@@ -22,6 +22,7 @@
 #include "platform/files/MemoryStream.h"
 #include "tests/mapmodel/layers/LayerEditTestSupport.h"
 #include "tests/mapmodel/store/StoreTestSupport.h"
+#include "tests/mapmodel/tables/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -356,15 +357,7 @@ protected:
 
     void LinkCards(TMapLayer& layer)
     {
-        auto link = std::make_unique<TDBLink>(&layer);
-        link->SetName("Паспорта");
-        link->SetFileName(TableFile);
-        // Loading binds the link to its set, as a map load does.
-        MemoryStream bytes;
-        link->SaveToStream(bytes);
-        bytes.SetPosition(0);
-        link->LoadFromStream(bytes);
-        layer.Links().Add(std::move(link));
+        AddLoadedLink(layer, "Паспорта", TableFile);
     }
 
     std::string TextFor(TNoteLayer& layer, int32_t code)

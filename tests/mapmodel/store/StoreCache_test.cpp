@@ -6,6 +6,7 @@
 
 #include "platform/files/FileStream.h"
 #include "platform/files/MemoryStream.h"
+#include "tests/mapmodel/store/CountingStream.h"
 #include "tests/mapmodel/store/StoreTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -261,42 +262,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- adds to blocks the cache has dropped -----------------------------------
 
-struct DataReads {
-    int Blocks = 0;
-};
-
-class CountingStream : public Stream {
-public:
-    CountingStream(std::unique_ptr<Stream> inner, DataReads& reads) : FInner(std::move(inner)), FReads(reads) {}
-    size_t Read(void* buffer, size_t count) override { return FInner->Read(buffer, count); }
-    size_t ReadAt(int64_t offset, void* buffer, size_t count) override
-    {
-        ++FReads.Blocks;
-        return FInner->ReadAt(offset, buffer, count);
-    }
-    size_t Write(const void* buffer, size_t count) override { return FInner->Write(buffer, count); }
-    size_t WriteAt(int64_t offset, const void* buffer, size_t count) override
-    {
-        return FInner->WriteAt(offset, buffer, count);
-    }
-    int64_t Seek(int64_t offset, SeekOrigin origin) override { return FInner->Seek(offset, origin); }
-    int64_t Size() override { return FInner->Size(); }
-    void SetSize(int64_t size) override { FInner->SetSize(size); }
-    std::string Name() const override { return FInner->Name(); }
-
-private:
-    std::unique_ptr<Stream> FInner;
-    DataReads& FReads;
-};
-
 class CountingLayer : public TTalvLayer {
 public:
-    DataReads Reads;
+    StreamCalls Calls;
 
 protected:
     std::unique_ptr<Stream> OpenStoreFile(const std::string& name, FileMode mode) override
     {
-        return std::make_unique<CountingStream>(TTalvLayer::OpenStoreFile(name, mode), Reads);
+        return std::make_unique<CountingStream>(TTalvLayer::OpenStoreFile(name, mode), Calls);
     }
 };
 
@@ -349,7 +322,7 @@ TEST(StoreUnreadAdds, LandOnDiskWhereTheBlockWouldTakeThem)
         }
     }
     // Most adds went to blocks the cache had dropped, and were not read.
-    EXPECT_LT(store.Reads.Blocks, adds / 2);
+    EXPECT_LT(store.Calls.ReadsAt, adds / 2);
 
     TTalvLayer disk;
     disk.Open(name);

@@ -1,4 +1,5 @@
 #include "tests/mapmodel/map/MapTestSupport.h"
+#include "tests/mapmodel/tables/LinkTestSupport.h"
 
 #include "mapmodel/map/EMap.h"
 #include "mapmodel/tables/TDBLink.h"
@@ -91,14 +92,7 @@ struct FilteredLayer {
 
     FilteredLayer()
     {
-        auto link = std::make_unique<TDBLink>(&Layer);
-        link->SetName("Владельцы");
-        link->SetFileName("owners.qz&");
-        MemoryStream bytes;
-        link->SaveToStream(bytes);
-        bytes.SetPosition(0);
-        link->LoadFromStream(bytes);
-        Layer.Links().Add(std::move(link));
+        AddLoadedLink(Layer, "Владельцы", "owners.qz&");
         Set = Registry.Sets["owners.qz&"].get();
         Set->Fields = {"Площадь", "Имя"};
         Set->Rows[3] = {{"Площадь", "150"}, {"Имя", "Петров"}};

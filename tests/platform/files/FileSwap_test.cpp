@@ -103,6 +103,31 @@ TEST(FileSwap, AMissingOriginalIsSimplyCreated)
     EXPECT_EQ(FilesIn(dir), std::set<std::string>{"new.dat"});
 }
 
+TEST(FileSwap, AnOriginalWithoutReplacementOnlyGoesAside)
+{
+    SwapFixture f;
+    WriteFileBytes(f.dir.File("roads.px"), "stale index");
+    std::vector<FileSwapItem> items = f.Items();
+    items.push_back({f.dir.File("roads.px"), "", f.dir.File("roads.~px")});
+    std::vector<std::string> backups = SwapFiles(items, true);
+    EXPECT_EQ(backups[2], f.dir.File("roads.~px"));
+    EXPECT_EQ(ReadFileBytes(f.dir.File("roads.~px")), "stale index");
+    EXPECT_FALSE(std::filesystem::exists(f.dir.File("roads.px")));
+    EXPECT_EQ(ReadFileBytes(f.dir.File("roads.q&z")), "new data");
+
+    // A failure after it puts it back with the rest.
+    SwapFixture g;
+    WriteFileBytes(g.dir.File("roads.px"), "stale index");
+    items = g.Items();
+    items.insert(items.begin(), {g.dir.File("roads.px"), "", g.dir.File("roads.~px")});
+    int renames = 0;
+    HookScope hook([&](const std::string&, const std::string&) { return ++renames == 5 ? EACCES : 0; });
+    EXPECT_THROW(SwapFiles(items, true), EFileSwapError);
+    EXPECT_EQ(ReadFileBytes(g.dir.File("roads.px")), "stale index");
+    EXPECT_EQ(FilesIn(g.dir).count("roads.~px"), 0u);
+    EXPECT_EQ(ReadFileBytes(g.dir.File("roads.q&z")), "old data");
+}
+
 TEST(FileSwap, AMissingReplacementFailsBeforeAnyRename)
 {
     SwapFixture f;

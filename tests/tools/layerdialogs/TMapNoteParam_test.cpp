@@ -13,6 +13,7 @@
 #include "platform/files/MemoryStream.h"
 #include "tests/mapmodel/notes/NoteLayerTestSupport.h"
 #include "tests/tools/layermanager/LayerManagerTestSupport.h"
+#include "tests/mapmodel/tables/LinkTestSupport.h"
 #include "tools/layerdialogs/TLineAttrForm.h"
 #include "tools/layerdialogs/TNoteFontForm.h"
 
@@ -265,14 +266,7 @@ protected:
     // set).
     static void Link(TMapLayer& layer, const std::string& name, const std::string& file)
     {
-        auto link = std::make_unique<TDBLink>(&layer);
-        link->SetName(name);
-        link->SetFileName(file);
-        MemoryStream bytes;
-        link->SaveToStream(bytes);
-        bytes.SetPosition(0);
-        link->LoadFromStream(bytes);
-        layer.Links().Add(std::move(link));
+        AddLoadedLink(layer, name, file);
     }
 
     void Open(TMapNoteParam& dialog, TNoteLayer& layer)

@@ -12,6 +12,7 @@
 #include "tests/mapmodel/tables/ThematicTables.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/layermanager/LayerManagerTestSupport.h"
+#include "tests/mapmodel/tables/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,15 +55,7 @@ protected:
         Parcels = std::make_unique<OpenParcels>(Dir.Path(), TABLE_KIND_OWN);
         TMapItem* cadastre = AddElement(Map, IT_GROUP, "Кадастр");
         Plots = Layer(*cadastre, IT_CONTOUR, "Участки", "участки.q&z");
-        auto link = std::make_unique<TDBLink>(Plots);
-        link->SetName("Участки");
-        link->SetFileName(Parcels->Table.FileName);
-        MemoryStream bytes;
-        link->SaveToStream(bytes);
-        bytes.SetPosition(0);
-        link->LoadFromStream(bytes);
-        Link = link.get();
-        Plots->Links().Add(std::move(link));
+        Link = &AddLoadedLink(*Plots, "Участки", Parcels->Table.FileName);
         Archive = Layer(*cadastre, IT_CONTOUR, "Архив", "архив.q&z");
         Archive->SetAccessLevel(2);
         AddElement(*cadastre, IT_LINE, "Без файла");

@@ -1,8 +1,9 @@
 #include "tools/layermanager/TManLayers.h"
 
-#include "tools/layermanager/TfmChangeDirs.h"
-#include "tools/layermanager/TfmDBRepair.h"
-#include "tools/layermanager/TfmMapTest.h"
+#include "tools/maintenance/TfmChangeDirs.h"
+#include "tools/maintenance/TfmDBRepair.h"
+#include "tools/maintenance/TfmMapTest.h"
+#include "ui_TfmChangeDirs.h"
 #include "tools/styleeditor/TLayerSetup.h"
 
 #include "mapmodel/map/TMapItemExt.h"
@@ -11,9 +12,12 @@
 #include "mapmodel/tables/TDBLinkList.h"
 #include "mapmodel/tables/TDataBaseSet.h"
 #include "mapmodel/tables/TFilters.h"
+#include "mapmodel/store/TTalvLayer.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/MemoryStream.h"
 #include "tests/mapmodel/tables/ThematicTables.h"
 #include "tests/tools/layermanager/TManLayersFixture.h"
+#include "tests/mapmodel/tables/LinkTestSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,22 +28,6 @@
 #include <QPushButton>
 
 namespace {
-
-// A link as a loaded map has it: the set of its data file taken from the
-// program's registry.
-TDBLink& AddLink(TMapLayer& layer, const std::string& name, const std::string& fileName)
-{
-    auto link = std::make_unique<TDBLink>(&layer);
-    link->SetName(name);
-    link->SetFileName(fileName);
-    MemoryStream bytes;
-    link->SaveToStream(bytes);
-    bytes.SetPosition(0);
-    link->LoadFromStream(bytes);
-    TDBLink& added = *link;
-    layer.Links().Add(std::move(link));
-    return added;
-}
 
 std::unique_ptr<TFilters> Filter(const std::string& name, const std::vector<std::string>& fields)
 {
@@ -69,8 +57,8 @@ protected:
         PlotsLayer = dynamic_cast<TMapLayer*>(Plots);
         FencesLayer = dynamic_cast<TMapLayer*>(Fences);
         ASSERT_TRUE(PlotsLayer && FencesLayer);
-        AddLink(*PlotsLayer, "Участки", Parcels->Table.FileName);
-        AddLink(*PlotsLayer, "Прочее", "");
+        AddLoadedLink(*PlotsLayer, "Участки", Parcels->Table.FileName);
+        AddLoadedLink(*PlotsLayer, "Прочее", "");
         PlotsLayer->Links().SetCurrentName("Участки");
         PlotsLayer->Links().SetModified(false);
     }
@@ -244,7 +232,7 @@ TEST_F(DataPage, DatasetSwitchForgetsTheCurrentLinkName)
 
 TEST_F(DataPage, LinksDialogShowsASingleNewLinkSelected)
 {
-    EditLinks = [this](TDBLinkList& links) { AddLink(*dynamic_cast<TMapLayer*>(links.Layer()), "Владельцы", ""); };
+    EditLinks = [this](TDBLinkList& links) { AddLoadedLink(*dynamic_cast<TMapLayer*>(links.Layer()), "Владельцы", ""); };
     std::unique_ptr<TManLayers> window = OpenData(2);
     Ui::TManLayers& f = *window->ui;
     Select(*window, Fences);
@@ -364,21 +352,49 @@ TEST_F(DataPage, CopiedFilterKeepsOnlyConditionsOnExistingFields)
 
 TEST_F(DataPage, StructureTestRunsOnALayerAndOnFilesOtherwise)
 {
+    // File mode without a layer, or the layer in layer mode.
     std::vector<bool> fileModes;
+    std::vector<TMapLayer*> layers;
     Dialog = [&](QDialog& dialog) {
-        if (auto* test = dynamic_cast<TfmMapTest*>(&dialog))
+        if (auto* test = dynamic_cast<TfmMapTest*>(&dialog)) {
             fileModes.push_back(test->FileMode && !test->Layer);
+            layers.push_back(test->Layer);
+            EXPECT_EQ(test->Map, &Map);
+        }
         return int(QDialog::Rejected);
     };
     std::unique_ptr<TManLayers> window = OpenData(0);
     Select(*window, Plots);
     window->acTestLayer->trigger();
-    EXPECT_TRUE(fileModes.empty());
+    EXPECT_EQ(layers, std::vector<TMapLayer*>{PlotsLayer});
     Select(*window, Cadastre);
     window->acTestLayer->trigger();
     Select(*window, &Map);
     window->acTestLayer->trigger();
-    EXPECT_EQ(fileModes, (std::vector<bool>{true, true}));
+    EXPECT_EQ(fileModes, (std::vector<bool>{false, true, true}));
+    EXPECT_TRUE(Ui.Messages.empty());
+}
+
+TEST_F(DataPage, AStructureTestRunReportsTheRebuiltLayer)
+{
+    TTalvLayer store;
+    store.CreateFiles(Dir.File("plots.q&z"), STORE_OUTLINE);
+    store.Close();
+    Plots->SetFileName(Dir.File("plots.q&z"));
+    Dialog = [&](QDialog& dialog) {
+        if (auto* test = dynamic_cast<TfmMapTest*>(&dialog)) {
+            EXPECT_EQ(test->UserLevel, 1);
+            dialog.show();
+            test->btRunClick();
+            dialog.accept();
+        }
+        return int(QDialog::Accepted);
+    };
+    std::unique_ptr<TManLayers> window = OpenData(1);
+    Select(*window, Plots);
+    window->acTestLayer->trigger();
+    EXPECT_EQ(window->RewrittenLayers(), std::vector<TMapLayer*>{PlotsLayer});
+    EXPECT_TRUE(FileExists(Dir.File("plots.q&z.bak")));
     EXPECT_TRUE(Ui.Messages.empty());
 }
 
@@ -389,6 +405,8 @@ TEST_F(DataPage, TableOptimisationAsksAndNamesTheLayerWithoutATable)
         if (auto* repair = dynamic_cast<TfmDBRepair*>(&dialog)) {
             shown.push_back(repair->Link ? repair->Link->Name() : "");
             EXPECT_EQ(repair->Map, &Map);
+            // The run checks the level itself.
+            EXPECT_EQ(repair->UserLevel, 1);
         }
         return int(QDialog::Rejected);
     };
@@ -471,21 +489,35 @@ TEST_F(DataPage, DatasetSwitchRefusedBelowLevelTwo)
 
 TEST_F(DataPage, ChangeOfPathsListsTheGroupsFilesAndKeepsTheOptions)
 {
-    std::vector<std::string> listed;
+    TfmChangeDirs::RememberedOptions() = FileNameOptions{};
+    std::vector<std::pair<std::string, int>> listed;
     Dialog = [&](QDialog& dialog) {
         auto* paths = dynamic_cast<TfmChangeDirs*>(&dialog);
         if (!paths)
             return int(QDialog::Rejected);
-        listed = paths->List().Files();
-        paths->cbxCreateNew->setChecked(true);
+        listed.clear();
+        for (int i = 0; i < paths->List().Count(); ++i)
+            listed.emplace_back(paths->List().GetItem(i)->OldPath, paths->List().GetItem(i)->Count);
+        paths->FormActivate();
+        paths->ui->cbxCreateNew->setChecked(true);
+        paths->btOkClick();
         return int(QDialog::Accepted);
     };
     std::unique_ptr<TManLayers> window = OpenData(2);
     Select(*window, Cadastre);
     window->acChangeDirs->trigger();
-    EXPECT_EQ(listed, (std::vector<std::string>{Plots->GetFileName(), Parcels->Table.FileName}));
-    EXPECT_TRUE(ManagerSettings().CreateMissingFiles);
-    EXPECT_FALSE(ManagerSettings().ChangeDatabasePaths);
+    // The folders of the layer's store and of its linked table.
+    TCDList expected;
+    expected.AddFile(Plots->GetFileName());
+    expected.AddFile(Parcels->Table.FileName);
+    std::vector<std::pair<std::string, int>> folders;
+    for (int i = 0; i < expected.Count(); ++i)
+        folders.emplace_back(expected.GetItem(i)->OldPath, expected.GetItem(i)->Count);
+    EXPECT_EQ(listed, folders);
+    EXPECT_EQ(listed.front().second, 1 + int(listed.size() == 1));
+    EXPECT_TRUE(TfmChangeDirs::RememberedOptions().CreateMissing);
+    EXPECT_FALSE(TfmChangeDirs::RememberedOptions().ChangeDatabasePaths);
+    TfmChangeDirs::RememberedOptions() = FileNameOptions{};
     // Names that stay as they were change nothing.
     EXPECT_FALSE(Cadastre->Modified());
     EXPECT_TRUE(Ui.Messages.empty());

@@ -7,7 +7,7 @@
 
 #include "tools/layerdialogs/TMapNoteParam.h"
 #include "tools/layermanager/TfmAddLayers.h"
-#include "tools/layermanager/TfmSymChange.h"
+#include "tools/maintenance/TfmSymChange.h"
 #include "tools/styleeditor/TLayerSetup.h"
 #include "tools/styleeditor/TStyleSelect.h"
 
@@ -277,20 +277,35 @@ TEST_F(LayerMerge, AcceptedNotesGetAStoreAndOneNotePerObject)
     EXPECT_EQ(window->RewrittenLayers(), std::vector<TMapLayer*>{notes});
 }
 
-TEST_F(SignMerge, TheSignReplacementOpensOnlyForASignLayer)
+TEST_F(SignMerge, TheSignReplacementOpensOnlyForASignLayerAndReportsTheRewrite)
 {
     std::unique_ptr<TManLayers> window = Open(1);
     std::vector<TSymLayer*> given;
+    // The dialog gets the manager's user level; its rows are the layer's
+    // sign numbers, and OK rewrites the store.
     Dialog = [&given](QDialog& dialog) {
-        if (auto* change = dynamic_cast<TfmSymChange*>(&dialog))
-            given.push_back(change->Layer());
-        return int(QDialog::Rejected);
+        auto* change = dynamic_cast<TfmSymChange*>(&dialog);
+        if (!change)
+            return int(QDialog::Rejected);
+        given.push_back(change->Layer());
+        EXPECT_EQ(change->UserLevel, 1);
+        EXPECT_EQ(change->Items().Count(), 1);
+        if (change->Items().Count() == 1)
+            change->Items().Item(0).NewSign = 12;
+        change->btOkClick();
+        return change->result();
     };
     Select(*window, Plots);
     window->acSymChangeExecute();
     Select(*window, Signs);
     window->acSymChangeExecute();
     EXPECT_EQ(given, std::vector<TSymLayer*>{dynamic_cast<TSymLayer*>(Signs)});
+    EXPECT_EQ(window->RewrittenLayers(), std::vector<TMapLayer*>{dynamic_cast<TMapLayer*>(Signs)});
+    TTalvLayer& store = *dynamic_cast<TSymLayer&>(*Signs).Store();
+    store.SetDataOpen(true);
+    store.SelectBlock(0);
+    EXPECT_EQ(store.ReadSymbolAt(0).Word(SIGN_NUMBER), 12);
+    store.SetDataOpen(false);
 }
 
 } // namespace

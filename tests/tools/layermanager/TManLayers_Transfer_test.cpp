@@ -4,7 +4,7 @@
 // and an outside reader of the DXF written for the demo map.
 
 #include "tools/layermanager/TManLayers.h"
-#include "tools/layermanager/TfmGroupImport.h"
+#include "tools/maintenance/TfmGroupImport.h"
 #include "tools/styleeditor/TSelSymbol.h"
 
 #include "mapmodel/draw/DxfWriter.h"
