@@ -2,6 +2,9 @@
 
 #include "app/users/PasswordDigest.h"
 #include "app/users/UsersFile.h"
+#include "database/tree/TMDBGroup.h"
+#include "database/tree/TMDBGroupList.h"
+#include "database/tree/TMDatabase.h"
 #include "foundation/persistence/TStrList.h"
 #include "foundation/styleitems/TCINorm.h"
 #include "foundation/styleitems/TLIDashLine.h"
@@ -352,6 +355,20 @@ const FieldSpec PARCEL_FIELDS[] = {
     {"AREA", POLE_NUMBER, 8},
 };
 
+// The database group list of the demo: one group holding a BDE database
+// over the demo folder, written through the tree's own writers.
+void WriteDatabaseGroups(const DemoFiles& files)
+{
+    TMDBGroupList root(nullptr);
+    auto* group = static_cast<TMDBGroup*>(root.AddNew());
+    group->SetFileName(files.DatabaseGroup);
+    group->SetNote("Демонстрационные данные");
+    auto* database = static_cast<TmBDEBase*>(group->AddNewByCode(TmBDEBase::StaticClass().ClassCode()));
+    database->SetName("Демо");
+    database->SetDatabaseName(files.Folder);
+    root.SaveToFile(files.DatabaseList);
+}
+
 void WriteParcelTable(const std::string& fileName)
 {
     TDataBaseSet set;
@@ -654,6 +671,8 @@ DemoFiles DemoFilesIn(const std::string& folder)
     f.Users = folder + "/users.bin";
     f.Table = folder + "/parcels.qz&";
     f.RasterCatalogue = folder + "/raster.mrs";
+    f.DatabaseList = folder + "/Database.lsb";
+    f.DatabaseGroup = folder + "/Демо.dbg";
     return f;
 }
 
@@ -675,6 +694,7 @@ DemoFiles WriteDemoMap(const std::string& folder)
     WriteStyleList(files.StyleLibrary, files.StyleList);
     WriteUsers(files.Users);
     WriteParcelTable(files.Table);
+    WriteDatabaseGroups(files);
 
     // Notes are laid out in their text style as they are added; no table
     // registry, so the link only records its table.
@@ -703,6 +723,7 @@ void WriteDemoSettings(const DemoFiles& files, const std::string& iniFileName)
     point("Main", "PaletteFile", files.Palette);
     point("Main", "DefaultStyle", files.SimpleStyles);
     point("MapEdit", "StyleList", files.StyleList);
+    point("Main", "DatabaseList", files.DatabaseList);
     if (unusable("MapEdit", "DefaultsMap")) {
         ini.WriteString("MapEdit", "DefaultsMap", files.Map);
         ini.WriteInteger("MapEdit", "VorlanOpenState", 1);

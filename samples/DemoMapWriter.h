@@ -44,6 +44,10 @@ struct DemoFiles {
     std::string Users;
     std::string Table;
     std::string RasterCatalogue;
+    // The database group list and its one group file (a BDE database over
+    // the demo folder).
+    std::string DatabaseList;
+    std::string DatabaseGroup;
 };
 
 // The names WriteDemoMap gives the files in `folder`.

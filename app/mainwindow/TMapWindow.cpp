@@ -394,12 +394,22 @@ void TMapWindow::InitGlobals()
     }
 
     const std::string databaseList = SettingFileName(cfg.DatabaseList);
+    // One setting names the file of both the older list and the group list:
+    // each format keeps to its own file, so neither is written over the other.
+    const bool olderList = IsOlderDatabaseList(databaseList);
     if (cfg.UseBDE) {
         g.fmOpenBase = std::make_unique<TfmOpenBase>();
-        LoadDBList(databaseList);
+        // A damaged older list must not stop the start: the error is shown
+        // and no list is kept for the file, so the run ends without writing
+        // over it.
+        try {
+            LoadDBList(olderList ? databaseList : std::string());
+        } catch (const Exception& e) {
+            ShowError(e.what());
+        }
     }
     if (!cfg.OnlyOneInstance || !g.RunningInstanceFound) {
-        LoadDatabaseGroups(databaseList);
+        LoadDatabaseGroups(olderList ? std::string() : databaseList);
     } else {
         // The requests travel inside the hand-over message; the file is
         // kept for programs that read it.
@@ -586,8 +596,15 @@ void TMapWindow::FormDestroy()
         qApp->removeEventFilter(FHintFilter.get());
         FHintFilter.reset();
     }
+    // The older database list goes back to its file at the end of the run.
+    try {
+        SaveDBListAtExit();
+    } catch (const Exception& e) {
+        ShowError(e.what());
+    }
+    // The database tree goes back to its files when it changed.
     if (DatabaseGroups())
-        FreeDatabaseGroups();
+        SaveAndFreeDatabaseGroups();
     if (Globals().Cfg && FWriteSettingsAtExit) {
         try {
             Globals().Cfg->Save();

@@ -11,6 +11,8 @@
 #include "app/shell/TVorlanCfg.h"
 #include "app/users/MUser.h"
 #include "database/tree/LoadDatabaseGroups.h"
+#include "database/tree/TMDBGroup.h"
+#include "database/tree/TMDBGroupList.h"
 #include "foundation/drawing/Palette.h"
 #include "foundation/styles/StyleLibrary.h"
 #include "foundation/styles/TFSContur.h"
@@ -233,6 +235,8 @@ struct StartedProgram {
     int StyleListEntries = -1;
     std::string User;
     int ViewColours = 0;
+    std::string DatabaseGroup;
+    bool DemoDatabase = false;
 };
 
 TEST_F(Demo, ProgramOnTheDemoSettingsLogsOnTheDemoUserAndOpensThePlan)
@@ -240,6 +244,9 @@ TEST_F(Demo, ProgramOnTheDemoSettingsLogsOnTheDemoUserAndOpensThePlan)
     TempDir program;
     SetProgramFileName(program.File("vorlan"));
     WriteDemoSettings(*Files, program.File("vorlan.ini"));
+    const std::string databaseList = ReadFileBytes(Files->DatabaseList);
+    const std::string databaseGroup = ReadFileBytes(Files->DatabaseGroup);
+    std::filesystem::remove(Files->Folder + "/Database.bak");
     RecordingUi ui;
     ScriptedLogOn dialog({{DEMO_LOGIN, DEMO_PASSWORD}});
     StartedProgram found;
@@ -281,6 +288,12 @@ TEST_F(Demo, ProgramOnTheDemoSettingsLogsOnTheDemoUserAndOpensThePlan)
         found.SimpleStyles = Switches().SimpleStyleFile ? Switches().SimpleStyleFile->Count() : -1;
         found.StyleListEntries = StyleFiles().Count();
         found.User = Globals().CurrentUser ? Globals().CurrentUser->Login() : "";
+        if (TMDBGroupList* groups = DatabaseGroups(); groups && groups->GetCount() == 1) {
+            found.DatabaseGroup = groups->GetGroup(0)->GetName();
+            found.DemoDatabase = groups->FindDatabase("Демо") != nullptr;
+            // Marked changed, so that the end of the run writes the tree.
+            groups->GetGroup(0)->MarkModified();
+        }
     };
     RunProgram(steps);
     Globals().CurrentUser.reset();
@@ -298,6 +311,13 @@ TEST_F(Demo, ProgramOnTheDemoSettingsLogsOnTheDemoUserAndOpensThePlan)
     EXPECT_EQ(found.SimpleStyles, 2);
     EXPECT_EQ(found.StyleListEntries, 1);
     EXPECT_GT(found.ViewColours, 8);
+    // The group list loads at start and is written back unchanged at exit
+    // (the replaced list kept as its backup shows that it was written).
+    EXPECT_EQ(found.DatabaseGroup, "Демо");
+    EXPECT_TRUE(found.DemoDatabase);
+    EXPECT_EQ(ReadFileBytes(Files->DatabaseList), databaseList);
+    EXPECT_EQ(ReadFileBytes(Files->DatabaseGroup), databaseGroup);
+    EXPECT_EQ(ReadFileBytes(Files->Folder + "/Database.bak"), databaseList);
     // Nothing the settings name is missing or unreadable.
     for (const RecordingUi::Message& m : ui.Messages)
         ADD_FAILURE() << m.Text;

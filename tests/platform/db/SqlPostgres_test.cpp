@@ -20,34 +20,11 @@
 
 namespace {
 
-struct PgServer {
-    std::string Bin, Dir, Port, User, Password;
-};
-
-PgServer ReadServer()
-{
-    PgServer server;
-    std::ifstream in(VORLAN_PG_STATE);
-    std::map<std::string, std::string> values;
-    for (std::string line; std::getline(in, line);) {
-        const size_t eq = line.find('=');
-        if (eq != std::string::npos)
-            values[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    server.Bin = values["PG_BIN"];
-    server.Dir = values["PG_DIR"];
-    server.Port = values["PG_PORT"];
-    server.User = values["PG_USER"];
-    std::ifstream pw(values["PG_PASSWORD_FILE"]);
-    std::getline(pw, server.Password);
-    return server;
-}
-
 class Postgres : public testing::Test {
 protected:
     void SetUp() override
     {
-        Server = ReadServer();
+        Server = ReadPgServer(VORLAN_PG_STATE);
         ASSERT_FALSE(Server.Port.empty()) << "the test server is not running (state file " << VORLAN_PG_STATE << ")";
         ASSERT_FALSE(Server.Password.empty());
         // Each test works in a database of its own, so that tests may run

@@ -10,6 +10,8 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,6 +35,32 @@ inline std::string SqliteScript(const std::string& file, const std::string& sql,
     EXPECT_TRUE(RunProgramOutput("/usr/bin/python3", {"-c", script, file, sql, query ? "q" : "s"}, out, error))
         << error;
     return out;
+}
+
+// The throw-away PostgreSQL server of the tests, as its set-up fixture wrote
+// it into the state file (pg_test_server.sh): binaries, socket folder, port,
+// user and password. Empty fields when the file is missing.
+struct PgServer {
+    std::string Bin, Dir, Port, User, Password;
+};
+
+inline PgServer ReadPgServer(const std::string& stateFile)
+{
+    PgServer server;
+    std::ifstream in(stateFile);
+    std::map<std::string, std::string> values;
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    server.Bin = values["PG_BIN"];
+    server.Dir = values["PG_DIR"];
+    server.Port = values["PG_PORT"];
+    server.User = values["PG_USER"];
+    std::ifstream pw(values["PG_PASSWORD_FILE"]);
+    std::getline(pw, server.Password);
+    return server;
 }
 
 // Records Qt's log and the user messages while it lives.

@@ -1,3 +1,0 @@
-#include "database/tree/LoadDBList.h"
-
-void LoadDBList(const std::string&) {}
