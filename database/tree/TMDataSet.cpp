@@ -332,13 +332,13 @@ const TMObjectClass& TMTableList::StaticClass()
     return cls;
 }
 
-void TMTableList::SetItemClass(const TMObjectClass& cls)
+void TMDataSetList::SetItemClass(const TMObjectClass& cls)
 {
     SetDefaultItemClass(&cls);
     ItemClasses().AddClass(&cls);
 }
 
-TMDataSet* TMTableList::GetDataSet(int index) const
+TMDataSet* TMDataSetList::GetDataSet(int index) const
 {
     return dynamic_cast<TMDataSet*>(GetItem(index));
 }
@@ -349,13 +349,3 @@ const TMObjectClass& TMQueryList::StaticClass()
     return cls;
 }
 
-void TMQueryList::SetItemClass(const TMObjectClass& cls)
-{
-    SetDefaultItemClass(&cls);
-    ItemClasses().AddClass(&cls);
-}
-
-TMDataSet* TMQueryList::GetDataSet(int index) const
-{
-    return dynamic_cast<TMDataSet*>(GetItem(index));
-}

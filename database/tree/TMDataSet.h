@@ -246,8 +246,20 @@ protected:
     TMBDEQuery(TMObject* owner, const MetaClass& cls) : TMQuery(owner, cls) {}
 };
 
-// The database's tables ("таблицы"). The database names their class.
-class TMTableList : public TMDBList {
+// What the table and the query lists share: every item is of the one class
+// the database names (its stored code is checked against it).
+class TMDataSetList : public TMDBList {
+public:
+    void SetItemClass(const TMObjectClass& cls);
+    // Throws EStringListError out of range.
+    TMDataSet* GetDataSet(int index) const;
+
+protected:
+    TMDataSetList(TMObject* owner, const TMObjectClass& cls) : TMDBList(owner, cls) {}
+};
+
+// The database's tables ("таблицы").
+class TMTableList : public TMDataSetList {
 public:
     explicit TMTableList(TMObject* owner) : TMTableList(owner, StaticClass()) {}
     class MetaClass : public TMDBList::MetaClass {
@@ -257,19 +269,14 @@ public:
         int ClassImageIndex() const override { return 16; }
     };
     static const TMObjectClass& StaticClass();
-
-    // Every item is of this class (its stored code is checked against it).
-    void SetItemClass(const TMObjectClass& cls);
     std::string GetDisplayText(int kind) const override { return "таблицы"; }
-    // Throws EStringListError out of range.
-    TMDataSet* GetDataSet(int index) const;
 
 protected:
-    TMTableList(TMObject* owner, const TMObjectClass& cls) : TMDBList(owner, cls) {}
+    TMTableList(TMObject* owner, const TMObjectClass& cls) : TMDataSetList(owner, cls) {}
 };
 
-// The database's queries ("запросы"). The database names their class.
-class TMQueryList : public TMDBList {
+// The database's queries ("запросы").
+class TMQueryList : public TMDataSetList {
 public:
     explicit TMQueryList(TMObject* owner) : TMQueryList(owner, StaticClass()) {}
     class MetaClass : public TMDBList::MetaClass {
@@ -279,13 +286,10 @@ public:
         int ClassImageIndex() const override { return 20; }
     };
     static const TMObjectClass& StaticClass();
-
-    void SetItemClass(const TMObjectClass& cls);
     std::string GetDisplayText(int kind) const override { return "запросы"; }
-    TMDataSet* GetDataSet(int index) const;
 
 protected:
-    TMQueryList(TMObject* owner, const TMObjectClass& cls) : TMDBList(owner, cls) {}
+    TMQueryList(TMObject* owner, const TMObjectClass& cls) : TMDataSetList(owner, cls) {}
 };
 
 // "[" + name + "]" (double quotes for the BDE form), each side added only

@@ -154,15 +154,7 @@ void StoreRewrite::ChooseCopyNames()
 {
     // Both copies share a name apart from the extension, as the store
     // expects; a pair is taken only when neither name is in use.
-    std::string base = WithoutExtension(FOriginal.Directory) + "~tmp";
-    for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        std::string candidate = NumberedFileName(base + ".&qz", n);
-        StoreFilePair pair = StoreFilesOf(candidate);
-        if (FreeFileName(pair.Directory) == pair.Directory && FreeFileName(pair.Data) == pair.Data) {
-            FCopy = pair;
-            break;
-        }
-    }
+    FCopy = FreeStorePair(WithoutExtension(FOriginal.Directory) + "~tmp.&qz");
     // The layer keeps its name in the stored form; only the file part
     // changes, so a name relative to the map or to the parent's folder
     // still leads into the same folder.

@@ -1,11 +1,14 @@
 #include "mapmodel/layers/StoreLayerFiles.h"
 
 #include "mapmodel/layers/StoreOutlineLayer.h"
+#include "platform/core/Exception.h"
 #include "platform/core/UiHooks.h"
+#include "platform/files/FileSwap.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/Path.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -24,6 +27,16 @@ void CollectLayersOnStore(TMapObj& element, const std::string& directory, std::v
 StoreFilePair StoreFilesOf(const std::string& name)
 {
     return {ChangeExtension(name, ".&qz"), ChangeExtension(name, ".q&z")};
+}
+
+StoreFilePair FreeStorePair(const std::string& wanted)
+{
+    for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
+        StoreFilePair pair = StoreFilesOf(NumberedFileName(wanted, n));
+        if (FreeFileName(pair.Directory) == pair.Directory && FreeFileName(pair.Data) == pair.Data)
+            return pair;
+    }
+    throw Exception("Нет свободного имени для файла " + wanted);
 }
 
 std::vector<StoreOutlineLayer*> LayersOnStore(TMapObj& element, const std::string& directory)

@@ -17,6 +17,11 @@ struct StoreFilePair {
 // The pair of a store named by either of its files (or any extension).
 StoreFilePair StoreFilesOf(const std::string& name);
 
+// The pair of the wanted store name (either file's name), or of that name
+// with the first number 1, 2, … added, where neither file of the pair is in
+// use; a temporary store never takes an existing file's name.
+StoreFilePair FreeStorePair(const std::string& wanted);
+
 // Every store layer of the tree `element` stands in, walked from its root,
 // whose block directory is the same file as `directory`.
 std::vector<StoreOutlineLayer*> LayersOnStore(TMapObj& element, const std::string& directory);

@@ -21,6 +21,17 @@ namespace {
 
 enum class DriverKind { SQLite, PostgreSQL, ODBC };
 
+// The Qt SQL driver of each kind.
+const char* QtDriverOf(DriverKind kind)
+{
+    switch (kind) {
+    case DriverKind::SQLite: return "QSQLITE";
+    case DriverKind::PostgreSQL: return "QPSQL";
+    case DriverKind::ODBC: return "QODBC";
+    }
+    return "";
+}
+
 bool StartsWithNoCase(const std::string& text, const char* prefix)
 {
     const std::string upper = AnsiUpperCase(text);
@@ -287,12 +298,7 @@ SqlConnection::Target SqlConnection::Resolve() const
 
 std::string SqlConnection::DriverName() const
 {
-    switch (Resolve().Kind) {
-    case DriverKind::SQLite: return "QSQLITE";
-    case DriverKind::PostgreSQL: return "QPSQL";
-    case DriverKind::ODBC: return "QODBC";
-    }
-    return {};
+    return QtDriverOf(Resolve().Kind);
 }
 
 std::string SqlConnection::Describe() const
@@ -353,7 +359,7 @@ void SqlConnection::Open()
 
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("vorlan-sql-%1").arg(++counter);
-    const char* driver = t.Kind == DriverKind::SQLite ? "QSQLITE" : t.Kind == DriverKind::PostgreSQL ? "QPSQL" : "QODBC";
+    const char* driver = QtDriverOf(t.Kind);
     std::string error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(driver), name);

@@ -202,6 +202,13 @@ std::vector<std::string> SwapFiles(const std::vector<FileSwapItem>& items, bool 
     return backups;
 }
 
+void TemporaryFiles::RemoveAll() noexcept
+{
+    for (const std::string& name : FNames)
+        ::unlink(name.c_str());
+    FNames.clear();
+}
+
 void SettleBackups(const std::vector<FileSwapItem>& items, const std::vector<std::string>& used)
 {
     for (size_t i = 0; i < items.size() && i < used.size(); ++i) {

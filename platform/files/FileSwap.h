@@ -54,6 +54,25 @@ std::vector<std::string> SwapFiles(const std::vector<FileSwapItem>& items, bool 
 // its numbered name.
 void SettleBackups(const std::vector<FileSwapItem>& items, const std::vector<std::string>& used);
 
+// Files a rebuild has written and not yet handed over to a swap: removed
+// when this goes, unless released first (after a good swap, or a swap that
+// could not roll back and may have left them in place).
+class TemporaryFiles {
+public:
+    TemporaryFiles() = default;
+    ~TemporaryFiles() { RemoveAll(); }
+    TemporaryFiles(const TemporaryFiles&) = delete;
+    TemporaryFiles& operator=(const TemporaryFiles&) = delete;
+
+    void Add(const std::string& name) { FNames.push_back(name); }
+    void Release() { FNames.clear(); }
+    // Removes what exists of them now.
+    void RemoveAll() noexcept;
+
+private:
+    std::vector<std::string> FNames;
+};
+
 // `wanted` when no file or folder has that name, else the name with the
 // first free number 1, 2, … added before its extension ("roads.bak" →
 // "roads1.bak"); names in `reserved` count as taken too.

@@ -14,7 +14,6 @@
 #include "platform/files/Path.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -40,13 +39,7 @@ protected:
 // of the pair is taken.
 StoreFilePair FreeTempPair(const std::string& dataFile)
 {
-    const std::string wanted = FolderPart(dataFile) + "temp_file" + ExtensionPart(dataFile);
-    for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        StoreFilePair pair = StoreFilesOf(NumberedFileName(wanted, n));
-        if (FreeFileName(pair.Directory) == pair.Directory && FreeFileName(pair.Data) == pair.Data)
-            return pair;
-    }
-    throw Exception("Нет свободного имени для временного файла в папке " + FolderPart(dataFile));
+    return FreeStorePair(FolderPart(dataFile) + "temp_file" + ExtensionPart(dataFile));
 }
 
 void RequireLevel(int userLevel)
@@ -240,27 +233,6 @@ bool RebuildRun::Store(TAMObject& object)
     }
 }
 
-// Removes the temporary pair unless disarmed (the files are then in place).
-class TempFiles {
-public:
-    explicit TempFiles(StoreFilePair pair) : FPair(std::move(pair)) {}
-    ~TempFiles()
-    {
-        if (FArmed) {
-            RemoveFile(FPair.Directory);
-            RemoveFile(FPair.Data);
-        }
-    }
-    TempFiles(const TempFiles&) = delete;
-    TempFiles& operator=(const TempFiles&) = delete;
-    void Disarm() { FArmed = false; }
-    const StoreFilePair& Pair() const { return FPair; }
-
-private:
-    StoreFilePair FPair;
-    bool FArmed = true;
-};
-
 StoreRebuildResult RebuildPair(const std::string& dataFile, RebuildReading reading, int newKind,
                                const StoreRebuildOptions& options, const StoreRebuildProgress& progress)
 {
@@ -270,11 +242,14 @@ StoreRebuildResult RebuildPair(const std::string& dataFile, RebuildReading readi
     source.SetDataOpen(true);
     const uint16_t kind = uint16_t(newKind < 0 ? source.StoreKind() : newKind);
 
-    TempFiles temp(FreeTempPair(original.Data));
+    const StoreFilePair tempPair = FreeTempPair(original.Data);
+    TemporaryFiles temp;
+    temp.Add(tempPair.Directory);
+    temp.Add(tempPair.Data);
     StoreRebuildResult result;
     {
         TTalvLayer target;
-        target.CreateFiles(temp.Pair().Data, kind);
+        target.CreateFiles(tempPair.Data, kind);
         target.SetDataOpen(true);
         RebuildRun run(source, target, reading, options, progress);
         const bool finished = run.Run();
@@ -286,11 +261,11 @@ StoreRebuildResult RebuildPair(const std::string& dataFile, RebuildReading readi
     if (result.Outcome == RebuildOutcome::Stopped)
         return result;
 
-    SyncFile(temp.Pair().Directory);
-    SyncFile(temp.Pair().Data);
+    SyncFile(tempPair.Directory);
+    SyncFile(tempPair.Data);
     const std::vector<FileSwapItem> items = {
-        {original.Directory, temp.Pair().Directory, original.Directory + ".bak"},
-        {original.Data, temp.Pair().Data, original.Data + ".bak"},
+        {original.Directory, tempPair.Directory, original.Directory + ".bak"},
+        {original.Data, tempPair.Data, original.Data + ".bak"},
     };
     std::vector<std::string> backups;
     try {
@@ -298,10 +273,10 @@ StoreRebuildResult RebuildPair(const std::string& dataFile, RebuildReading readi
     } catch (const EFileSwapError& e) {
         // Without a full rollback the fresh files may be the ones in place.
         if (!e.Restored())
-            temp.Disarm();
+            temp.Release();
         throw;
     }
-    temp.Disarm();
+    temp.Release();
     // Only the backup of this run's input is kept, under the plain name.
     SettleBackups(items, backups);
     return result;

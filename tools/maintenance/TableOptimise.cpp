@@ -20,7 +20,6 @@
 #include "platform/files/Path.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -76,25 +75,6 @@ bool IsFree(const std::string& name)
     return FreeFileName(name) == name;
 }
 
-// Files the run has created and not yet handed over: removed when the run
-// ends any other way than a good swap.
-class Temporaries {
-public:
-    ~Temporaries() { RemoveAll(); }
-    void Add(const std::string& name) { FNames.push_back(name); }
-    void Release() { FNames.clear(); }
-    void RemoveAll() noexcept
-    {
-        for (const std::string& name : FNames) {
-            std::error_code ec;
-            std::filesystem::remove(name, ec);
-        }
-        FNames.clear();
-    }
-
-private:
-    std::vector<std::string> FNames;
-};
 
 // --- phase 1 -----------------------------------------------------------------
 
@@ -139,7 +119,7 @@ void ReportRecord(const TableOptimiseProgress& progress, const CopyCounters& cou
 // The own format: the fresh file takes the old file's descriptors as they
 // are, so its columns keep their names, types and sizes.
 void CopyOwnTable(TDataFile& old, const std::string& target, RecordRenumbering& renumbering,
-                  CopyCounters& counters, const TableOptimiseProgress& progress, Temporaries& temporaries)
+                  CopyCounters& counters, const TableOptimiseProgress& progress, TemporaryFiles& temporaries)
 {
     TDataFile fresh(target);
     for (int i = 0; i < old.DescCount(); ++i) {
@@ -179,7 +159,7 @@ void CopyOwnTable(TDataFile& old, const std::string& target, RecordRenumbering& 
 // user: they neither keep a record nor are copied (the new table numbers
 // its records afresh).
 void CopyEngineTable(Table& old, const std::string& target, uint8_t kind, RecordRenumbering& renumbering,
-                     CopyCounters& counters, const TableOptimiseProgress& progress, Temporaries& temporaries)
+                     CopyCounters& counters, const TableOptimiseProgress& progress, TemporaryFiles& temporaries)
 {
     std::vector<FieldDef> fields;
     for (int i = 0; i < old.FieldCount(); ++i)
@@ -231,13 +211,7 @@ void CopyEngineTable(Table& old, const std::string& target, uint8_t kind, Record
 // A "_tmp" pair of store names, both free.
 StoreFilePair FreeStoreTemporary(const std::string& layerFile)
 {
-    const std::string base = TemporaryNameOf(ChangeExtension(layerFile, ".&qz"));
-    for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
-        StoreFilePair pair = StoreFilesOf(NumberedFileName(base, n));
-        if (IsFree(pair.Directory) && IsFree(pair.Data))
-            return pair;
-    }
-    throw Exception("Нет свободного имени для файла " + base);
+    return FreeStorePair(TemporaryNameOf(ChangeExtension(layerFile, ".&qz")));
 }
 
 // The data file of a store held open for the walk, closed again however it
@@ -270,27 +244,17 @@ struct LayerWork {
 
 void WriteRecordMap(const std::string& name, const std::vector<int32_t>& kept)
 {
-    // Written beside and renamed over, so a failed write leaves no cut map.
-    const std::string temporary = FreeFileName(name + ".tmp");
-    Temporaries temporaries;
-    temporaries.Add(temporary);
-    {
-        FileStream file(temporary, FileMode::Create);
-        std::string bytes;
-        bytes.reserve(kept.size() * 8);
-        for (int32_t old : kept) {
-            for (int s = 0; s < 32; s += 8)
-                bytes.push_back(char((uint32_t(old) >> s) & 0xFF));
-            bytes.append(4, '\0');
-        }
-        file.WriteBuffer(bytes.data(), bytes.size());
+    std::string bytes;
+    bytes.reserve(kept.size() * 8);
+    for (int32_t old : kept) {
+        for (int s = 0; s < 32; s += 8)
+            bytes.push_back(char((uint32_t(old) >> s) & 0xFF));
+        bytes.append(4, '\0');
     }
-    SyncFile(temporary);
-    std::error_code ec;
-    std::filesystem::rename(temporary, name, ec);
-    if (ec)
-        throw EWriteError("Ошибка записи файла " + name + ": " + ec.message());
-    temporaries.Release();
+    // Written whole, so a failed write leaves no cut map.
+    SafeSaveStream file(name);
+    file.WriteBuffer(bytes.data(), bytes.size());
+    file.Commit();
 }
 
 } // namespace
@@ -394,7 +358,7 @@ TableOptimiseResult OptimiseTable(TDataBaseSet& set, int userLevel, const TableO
             }
         }
     } closeSet{set};
-    Temporaries temporaries;
+    TemporaryFiles temporaries;
     try {
         // --- phase 1: the compacted table under its temporary name.
         if (!set.GetActive())
