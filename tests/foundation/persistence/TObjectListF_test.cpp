@@ -63,9 +63,10 @@ TEST(TObjectListF, SaveWithoutNameDoesNothingAndFailedLoadKeepsDate)
 
     std::string name = dir.File("saved.bin");
     list.SaveToFile(name);
-    TDateTime date = list.FileDate();
     list.ItemAs<TSampleObj>(0)->Name = "changed";
     list.Save();
+    // Taken after the last save: a second save may land on a later file time.
+    TDateTime date = list.FileDate();
     TSampleFile back;
     back.LoadFromFile(name);
     EXPECT_EQ(back.ItemAs<TSampleObj>(0)->Name, "changed");
