@@ -6,6 +6,7 @@
 // Also the reads of the table file per frame (runs of records or blocks
 // while the draw holds its reads).
 
+#include "bench/LinkedGrid.h"
 #include "foundation/styleitems/TCINorm.h"
 #include "foundation/styles/TFSContur.h"
 #include "foundation/styles/TFSSymContur.h"
@@ -42,24 +43,7 @@
 
 namespace {
 
-constexpr int CONTOURS = 50000;
-constexpr int GRID = 250; // 250 x 200 squares
-// Hundredths: squares of 8 m on a 10 m grid.
-constexpr double X0 = 610000000;
-constexpr double Y0 = 43000000;
-constexpr double STEP = 1000;
-constexpr double HALF = 400;
-constexpr int WIDTH = 1920;
-constexpr int HEIGHT = 1080;
-constexpr int DPI = 96;
-constexpr int ROUNDS = 3;
-constexpr int32_t AREA_STYLE = 401;
-const char* const KINDS[] = {"лес", "луг", "сад", "пашня", "болото", "пустырь"};
-
-double Seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
+using namespace linked_grid;
 
 // The set of one table that counts its record seeks.
 class CountingSet : public TDataBaseSet {
@@ -71,77 +55,6 @@ public:
     }
     long Seeks = 0;
 };
-
-class OneSetRegistry : public LinkedTableRegistry {
-public:
-    LinkedTableSet* AcquireSet(const std::string& fileName, TMapLayer*) override
-    {
-        if (Set.DataFileName() != fileName)
-            Set.AttachDataFile(fileName);
-        return &Set;
-    }
-    void ReleaseSet(LinkedTableSet*, TMapLayer*) override {}
-    LinkedTableSet* FindByName(const std::string& name) override
-    {
-        return Set.DisplayName() == name ? &Set : nullptr;
-    }
-    CountingSet Set;
-};
-
-void BuildStore(const std::string& folder)
-{
-    TTalvLayer store;
-    store.CreateFiles(folder + "/parcels.map", STORE_OUTLINE);
-    for (int i = 0; i < CONTOURS; ++i) {
-        double x = X0 + STEP * (i / GRID);
-        double y = Y0 + STEP * (i % GRID);
-        TAMObject object;
-        object.SetKind(STORE_OUTLINE);
-        for (auto [dx, dy] : {std::pair{-HALF, -HALF}, {-HALF, HALF}, {HALF, HALF}, {HALF, -HALF}}) {
-            TLinePointRec p;
-            p.X = x + dx;
-            p.Y = y + dy;
-            p.Kind = KIND_VERTEX;
-            object.AddLinePoint(p);
-        }
-        object.SetCode(i + 1);
-        store.AddObject(object, false);
-    }
-    store.Close();
-}
-
-std::shared_ptr<TStyleFile> Styles()
-{
-    auto file = std::make_shared<TStyleFile>();
-    auto area = std::make_unique<TFSContur>();
-    area->SetCod(AREA_STYLE);
-    auto variant = std::make_unique<TFSSymContur>();
-    auto fill = std::make_unique<TCINorm>(variant.get());
-    fill->SetColor(0x80C080);
-    fill->OutlineWidth = 0.1;
-    fill->OutlineColor = 0;
-    // The rules' colours fill the contours.
-    fill->SetOverrideTarget(1);
-    variant->Add(std::move(fill));
-    area->Add(std::move(variant));
-    file->Root().Add(std::move(area));
-    return file;
-}
-
-void AddRules(TDBOformLayer& layer, const std::string& table)
-{
-    const int32_t colors[] = {0x00A000, 0x60E060, 0x0080FF, 0x40C0E0, 0xC08040};
-    for (int i = 0; i < 5; ++i) {
-        auto rule = std::make_unique<TDBOformItem>();
-        rule->Style = 0;
-        rule->Color = colors[i];
-        rule->Condition.TableName = table;
-        rule->Condition.FieldName = "KIND";
-        rule->Condition.Operator = 2; // "="
-        rule->Condition.CompareText = KINDS[i];
-        layer.Add(std::move(rule));
-    }
-}
 
 } // namespace
 
@@ -159,10 +72,6 @@ int main(int argc, char** argv)
     std::printf("store: %d linked contours built in %.1f s\n", CONTOURS, Seconds(start));
 
     TDBOformLayer::InstallStyleAnswer();
-    // The whole grid (2.5 x 2 km) in the picture.
-    double scale = 2000.0 / (HEIGHT * 25.4 / DPI / 1000);
-    TRectDouble frame{(X0 - STEP) / 100 + 2000, (X0 - STEP) / 100,
-                      (Y0 - STEP) / 100 + WIDTH * 25.4 / DPI * scale / 1000, (Y0 - STEP) / 100};
     QImage image(WIDTH, HEIGHT, QImage::Format_RGB32);
     int failures = 0;
     struct Kind {
@@ -176,7 +85,7 @@ int main(int argc, char** argv)
         ParcelTable table = MakeParcelTable(tableFolder, kind.Code, rows);
         double built = Seconds(start);
 
-        OneSetRegistry registry;
+        OneSetRegistry<CountingSet> registry;
         Switches().TableSets = &registry;
         {
             TMap map;
@@ -220,15 +129,7 @@ int main(int argc, char** argv)
                     {
                         QPainter painter(&image);
                         QtCanvas canvas(painter);
-                        TMapDrawParams params;
-                        params.DC = &canvas;
-                        params.Frame = frame;
-                        params.x2 = WIDTH;
-                        params.y2 = HEIGHT;
-                        params.ViewScale = scale;
-                        params.PixelsPerInchX = DPI;
-                        params.PixelsPerInchY = DPI;
-                        params.Pass = 0;
+                        TMapDrawParams params = FrameParams(&canvas);
                         layer->Draw(params);
                     }
                     best = std::min(best, Seconds(frameStart));

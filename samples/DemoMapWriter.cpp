@@ -4,7 +4,14 @@
 #include "app/users/UsersFile.h"
 #include "database/tree/TMDBGroup.h"
 #include "database/tree/TMDBGroupList.h"
+#include "database/tree/TMDataSet.h"
 #include "database/tree/TMDatabase.h"
+#include "database/tree/TMField.h"
+#include "database/tree/TMViewForm.h"
+#include "database/tree/TMapLinkInfo.h"
+#include "foundation/cards/TCarrier.h"
+#include "foundation/cards/TMCard.h"
+#include "foundation/drawing/TMFontInfo.h"
 #include "foundation/persistence/TStrList.h"
 #include "foundation/styleitems/TCINorm.h"
 #include "foundation/styleitems/TLIDashLine.h"
@@ -41,6 +48,9 @@
 #include "mapmodel/tables/TDataBaseSet.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Exception.h"
+#include "platform/db/DbAliases.h"
+#include "platform/db/TableDataSet.h"
+#include "platform/db/TableEngines.h"
 #include "platform/files/FileStream.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/IniFile.h"
@@ -355,8 +365,85 @@ const FieldSpec PARCEL_FIELDS[] = {
     {"AREA", POLE_NUMBER, 8},
 };
 
-// The database group list of the demo: one group holding a BDE database
-// over the demo folder, written through the tree's own writers.
+// Caption, column, type number and size of the dataset's fields.
+struct DataFieldSpec {
+    const char* Caption;
+    const char* Column;
+    FieldType Type;
+    int Size; // as the column has it
+};
+const DataFieldSpec DATA_FIELDS[] = {
+    {"Номер", "NUMBER", FieldType::Integer, 4},
+    {"Назначение", "KIND", FieldType::String, 16},
+    {"Владелец", "OWNER", FieldType::String, 30},
+    {"Площадь", "AREA", FieldType::Integer, 8},
+};
+
+// The parcels once more as a dBASE table of the demo's database: one
+// record per parcel in parcel order, NUMBER being the parcel's object code,
+// which the dataset links the records to the map by.
+void WriteDataTable(const std::string& fileName)
+{
+    std::vector<FieldDef> columns;
+    for (const DataFieldSpec& spec : DATA_FIELDS)
+        columns.push_back({spec.Column, spec.Type == FieldType::Integer ? FieldKind::Integer : FieldKind::String,
+                           spec.Size, 0});
+    CreateTable(fileName, columns);
+    TableDataSet data(fileName);
+    data.Open();
+    for (int n = 1; n <= DEMO_PARCELS; ++n) {
+        const ParcelPlace p = PlaceOf(n);
+        data.Append();
+        data.FieldByName("NUMBER").SetAsText(std::to_string(n));
+        data.FieldByName("KIND").SetAsText(ParcelKindOf(n));
+        data.FieldByName("OWNER").SetAsText(OWNERS[n % std::size(OWNERS)]);
+        data.FieldByName("AREA").SetAsText(std::to_string(int(std::lround((p.NorthX - p.SouthX) * (p.EastY - p.WestY)))));
+        data.Post();
+    }
+    data.Close();
+}
+
+void WriteAliases(const DemoFiles& files)
+{
+    DbAliases aliases(files.Aliases);
+    aliases.Add({DEMO_ALIAS, "STANDARD", files.Folder, "Демонстрационный план"});
+    aliases.Save();
+}
+
+// The card of a parcel: number, owner and area, values only, centred on the
+// parcel and of one size at every scale (it fits the parcel at the overall
+// view); neither leader nor frame, since the card stands on its parcel and
+// its colour shows through.
+void AddParcelCard(TMDataSet& dataSet)
+{
+    auto* form = static_cast<TMapForm*>(dataSet.ViewForms().AddNew());
+    form->SetName("Карточка участка");
+    form->SetBaseScale(1 / DEMO_OVERALL_SCALE);
+    form->SetScaled(false);
+    form->Carrier().SetOutputMode(TCarrier::OUTPUT_NEVER);
+    form->Card().SetBackgroundType(TMCard::BACKGROUND_NONE);
+    double top = -6;
+    for (const char* caption : {"Номер", "Владелец", "Площадь"}) {
+        auto* field = static_cast<TMViewField*>(form->Fields().AddNew());
+        field->SetName(caption);
+        field->SetFieldName(caption);
+        field->NameFont().SetVisible(false);
+        field->SetDataX(0);
+        field->SetDataY(top);
+        field->SetDataW(24);
+        field->SetDataH(4);
+        TMFontInfo& font = field->DataFont();
+        font.SetName("DejaVu Sans");
+        font.SetHeight(2);
+        font.SetHorzAlign(1);
+        font.SetColor(0x00402000);
+        top += 4;
+    }
+}
+
+// The database group list of the demo: one group holding a BDE database over
+// the demo's alias with the parcels' dataset, written through the tree's own
+// writers.
 void WriteDatabaseGroups(const DemoFiles& files)
 {
     TMDBGroupList root(nullptr);
@@ -365,7 +452,22 @@ void WriteDatabaseGroups(const DemoFiles& files)
     group->SetNote("Демонстрационные данные");
     auto* database = static_cast<TmBDEBase*>(group->AddNewByCode(TmBDEBase::StaticClass().ClassCode()));
     database->SetName("Демо");
-    database->SetDatabaseName(files.Folder);
+    database->SetAliasName(DEMO_ALIAS);
+    database->SetDatabaseName("Демо");
+    auto* table = static_cast<TMBDETable*>(database->Tables()->AddNew());
+    table->SetName("Участки");
+    table->SetNote("Участки демонстрационного плана");
+    table->SetTableName(FileNamePart(files.DataTable));
+    for (const DataFieldSpec& spec : DATA_FIELDS) {
+        auto* field = static_cast<TMField*>(table->Fields().AddNewByCode(table->GetFieldClass().ClassCode()));
+        field->SetName(spec.Caption);
+        field->SetDataName(spec.Column);
+        field->SetFieldType(static_cast<int>(spec.Type));
+        field->SetSize(spec.Size);
+    }
+    table->MapLink().SetLinkType(TMapLinkInfo::LINK_BY_RECORD_CODE);
+    table->MapLink().SetField1("Номер");
+    AddParcelCard(*table);
     root.SaveToFile(files.DatabaseList);
 }
 
@@ -526,8 +628,8 @@ void AddThematicRules(TCADPolyLayer& parcels)
         auto rule = std::make_unique<TDBOformItem>();
         rule->Style = 0;
         rule->Color = kind.Color;
-        rule->Condition.TableName = "Участки";
-        rule->Condition.FieldName = "KIND";
+        rule->Condition.TableName = DEMO_DATASET;
+        rule->Condition.FieldName = "Назначение";
         // The comparison is made on upper-cased texts.
         rule->Condition.Operator = OPERATOR_EQUAL;
         rule->Condition.CompareText = kind.Name;
@@ -546,11 +648,17 @@ void AddCadastre(TMapGroup& group, const std::string& folder, const std::string&
         const ParcelPlace p = PlaceOf(n);
         AddRectangle(*parcels, p.SouthX, p.WestY, p.NorthX, p.EastY, n);
     }
+    // The dataset link comes first (it is the layer's link: cards and the
+    // thematic rules read the dataset); the table link stays beside it for
+    // the table tools.
+    parcels->Links().SetDataSetLink(true);
+    parcels->Links().SetDataSetName(DEMO_DATASET);
     auto link = std::make_unique<TDBLink>(parcels);
     link->SetName("Участки");
     link->SetFileName(tableFile);
     link->LinkFlags = 1;
     parcels->Links().Add(std::move(link));
+    parcels->SetDataView(true);
     AddThematicRules(*parcels);
 
     // A house on every other parcel, 14 × 10 m, set back 6 m from the
@@ -673,6 +781,8 @@ DemoFiles DemoFilesIn(const std::string& folder)
     f.RasterCatalogue = folder + "/raster.mrs";
     f.DatabaseList = folder + "/Database.lsb";
     f.DatabaseGroup = folder + "/Демо.dbg";
+    f.DataTable = folder + "/parcels.dbf";
+    f.Aliases = folder + "/DBAliases.ini";
     return f;
 }
 
@@ -694,6 +804,8 @@ DemoFiles WriteDemoMap(const std::string& folder)
     WriteStyleList(files.StyleLibrary, files.StyleList);
     WriteUsers(files.Users);
     WriteParcelTable(files.Table);
+    WriteDataTable(files.DataTable);
+    WriteAliases(files);
     WriteDatabaseGroups(files);
 
     // Notes are laid out in their text style as they are added; no table
@@ -724,6 +836,13 @@ void WriteDemoSettings(const DemoFiles& files, const std::string& iniFileName)
     point("Main", "DefaultStyle", files.SimpleStyles);
     point("MapEdit", "StyleList", files.StyleList);
     point("Main", "DatabaseList", files.DatabaseList);
+    // The program reads its aliases from the file in its own folder.
+    DbAliases programAliases(FolderPart(iniFileName) + "DBAliases.ini");
+    const DbAlias* alias = programAliases.Find(DEMO_ALIAS);
+    if (!alias || !DirectoryExists(ResolveStoredPath(alias->Path, CurrentFolder()))) {
+        programAliases.Add({DEMO_ALIAS, "STANDARD", files.Folder, "Демонстрационный план"});
+        programAliases.Save();
+    }
     if (unusable("MapEdit", "DefaultsMap")) {
         ini.WriteString("MapEdit", "DefaultsMap", files.Map);
         ini.WriteInteger("MapEdit", "VorlanOpenState", 1);

@@ -44,11 +44,21 @@ struct DemoFiles {
     std::string Users;
     std::string Table;
     std::string RasterCatalogue;
-    // The database group list and its one group file (a BDE database over
-    // the demo folder).
+    // The database group list and its one group file: a BDE database over
+    // the alias DEMO_ALIAS, whose dataset "Участки" (the dBASE table
+    // DataTable, one record per parcel, record code = the parcel's object
+    // code) the parcels layer is linked to and draws data cards of.
     std::string DatabaseList;
     std::string DatabaseGroup;
+    std::string DataTable;
+    // The alias file that names the demo folder; WriteDemoSettings puts the
+    // alias into the program's own alias file too.
+    std::string Aliases;
 };
+
+// The alias of the demo's database and the full name of its dataset.
+inline constexpr const char* DEMO_ALIAS = "VorlanDemo";
+inline constexpr const char* DEMO_DATASET = "Демо.Участки";
 
 // The names WriteDemoMap gives the files in `folder`.
 DemoFiles DemoFilesIn(const std::string& folder);
@@ -62,7 +72,9 @@ DemoFiles DemoFilesIn(const std::string& folder);
 DemoFiles WriteDemoMap(const std::string& folder);
 
 // Writes (or updates) the program's settings file `iniFileName` so that the
-// program finds the demo's users file, palette, simple style file and style
-// list, and opens the demo map at start. Only keys that name no usable file
-// are changed; the rest of the file is kept.
+// program finds the demo's users file, palette, simple style file, style
+// list and database list, and opens the demo map at start. Only keys that
+// name no usable file are changed; the rest of the file is kept. The alias
+// file beside the settings (the program's folder) gets the demo's alias when
+// it has none of that name that reaches a folder.
 void WriteDemoSettings(const DemoFiles& files, const std::string& iniFileName);

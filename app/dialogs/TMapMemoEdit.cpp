@@ -1,9 +1,9 @@
 #include "app/dialogs/TMapMemoEdit.h"
 
-#include "app/dialogs/TDBMemo.h"
 #include "app/mainwindow/TMapWindow.h"
 #include "app/shell/ProgramGlobals.h"
 #include "app/users/MUser.h"
+#include "database/controls/TDBMemo.h"
 #include "mapmodel/notes/TMapMemoLayer.h"
 #include "mapmodel/notes/TMemoData.h"
 #include "mapmodel/ui/TDMMapView.h"
@@ -20,7 +20,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <optional>
 
 namespace {
 
@@ -129,7 +128,7 @@ bool TMapMemoEdit::HasCurrentNote() const
 {
     if (!FLayer)
         return false;
-    ParadoxTable& table = FLayer->GetDataSet();
+    const TableDataSet& table = FLayer->GetDataSet();
     return table.Active() && table.RecNo() > 0;
 }
 
@@ -172,8 +171,7 @@ template <class Move> void TMapMemoEdit::MoveTo(Move move)
     if (!PostText())
         return;
     try {
-        move(FLayer->GetDataSet());
-        EditMapMemo->LoadRecord();
+        move(FLayer->GetDataSet()); // the memo follows the table
         ShowCurrentNote();
     } catch (const Exception& e) {
         ShowError(e.what());
@@ -182,22 +180,22 @@ template <class Move> void TMapMemoEdit::MoveTo(Move move)
 
 void TMapMemoEdit::sbFirstClick()
 {
-    MoveTo([](ParadoxTable& t) { t.First(); });
+    MoveTo([](TableDataSet& t) { t.First(); });
 }
 
 void TMapMemoEdit::sbPriorClick()
 {
-    MoveTo([](ParadoxTable& t) { t.Prior(); });
+    MoveTo([](TableDataSet& t) { t.Prior(); });
 }
 
 void TMapMemoEdit::sbNextClick()
 {
-    MoveTo([](ParadoxTable& t) { t.Next(); });
+    MoveTo([](TableDataSet& t) { t.Next(); });
 }
 
 void TMapMemoEdit::sbLastClick()
 {
-    MoveTo([](ParadoxTable& t) { t.Last(); });
+    MoveTo([](TableDataSet& t) { t.Last(); });
 }
 
 void TMapMemoEdit::sbAddRecClick()
@@ -218,8 +216,7 @@ void TMapMemoEdit::sbAddRecClick()
     note.Type = BoxText(cbTypeMemo, MEMO_TEXT_CAPACITY);
     *FMemoData = note;
     try {
-        FLayer->AddNote(*FMemoData);
-        EditMapMemo->LoadRecord();
+        FLayer->AddNote(*FMemoData); // the memo follows to the new note
     } catch (const Exception& e) {
         ShowError(e.what());
     }
@@ -238,7 +235,6 @@ void TMapMemoEdit::sbDelRecClick()
         return;
     try {
         FLayer->GetDataSet().Delete();
-        EditMapMemo->LoadRecord();
         ShowCurrentNote();
     } catch (const Exception& e) {
         ShowError(e.what());
@@ -251,17 +247,15 @@ void TMapMemoEdit::sbFindPlanClick()
 {
     if (!HasCurrentNote() || !FMainWindow)
         return;
-    ParadoxTable& table = FLayer->GetDataSet();
+    TableDataSet& table = FLayer->GetDataSet();
     try {
-        const int xField = table.FieldIndex("x");
-        const int yField = table.FieldIndex("y");
-        if (xField < 0 || yField < 0)
+        DataField* xField = table.FindField("x");
+        DataField* yField = table.FindField("y");
+        if (!xField || !yField)
             return;
         // A note without its place is not centred on (0, 0).
-        std::optional<double> x = table.FieldNumber(xField);
-        std::optional<double> y = table.FieldNumber(yField);
-        if (x && y)
-            FMainWindow->CenterMap(*x, *y);
+        if (!xField->IsNull() && !yField->IsNull())
+            FMainWindow->CenterMap(xField->AsFloat(), yField->AsFloat());
     } catch (const Exception& e) {
         ShowError(e.what());
     }

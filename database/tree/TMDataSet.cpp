@@ -1,9 +1,12 @@
 #include "database/tree/TMDataSet.h"
 
+#include "database/tree/RecordCodeIndex.h"
 #include "database/tree/StoredValue.h"
+#include "database/tree/TMDataSetDrawCursor.h"
 #include "database/tree/TMField.h"
 #include "database/tree/TMViewForm.h"
 #include "database/tree/TMapLinkInfo.h"
+#include "platform/db/DataSource.h"
 
 #include <algorithm>
 
@@ -43,15 +46,24 @@ TMDataSet::TMDataSet(TMObject* owner, const MetaClass& cls) : TMDBObject(owner, 
     FSubItems.Add(FFields.get());
     FSubItems.Add(FViewForms.get());
     FMapLink = std::make_unique<TMapLinkInfo>(this);
+    FSource = std::make_unique<DataSource>();
+    FSource->Subscribe([this](const DataChangeNotice& notice) { SourceNotice(notice); });
+    FCodes = std::make_unique<RecordCodeIndex>();
 }
 
-// The map link goes first, then the lists.
+// The map link goes first, then the lists, then the data source and the
+// data-access dataset (which closes without running its handlers). The draw
+// cursor and the card form, which refer to them, go before.
 TMDataSet::~TMDataSet()
 {
+    FFormCard.reset();
+    FCursor.reset();
     FMapLink.reset();
     FLayers.clear();
     FFields.reset();
     FViewForms.reset();
+    FSource.reset();
+    FData.reset();
 }
 
 void TMDataSet::SetBit(int32_t bit, bool value)
@@ -61,7 +73,13 @@ void TMDataSet::SetBit(int32_t bit, bool value)
 
 void TMDataSet::SetReadOnly(bool value)
 {
+    if (value == GetReadOnly())
+        return;
+    if (GetActive())
+        Close();
     SetBit(BIT_READ_ONLY, value);
+    if (FData)
+        FData->SetReadOnly(value);
 }
 
 void TMDataSet::SetNoInsert(bool value)
@@ -268,7 +286,12 @@ const TMObjectClass& TMQuery::StaticClass()
 
 void TMQuery::SetSQL(const std::string& value)
 {
+    if (value == FSQL)
+        return;
+    if (GetActive())
+        Close();
     SetStoredValue(*this, FSQL, value);
+    ApplySQL(value);
 }
 
 int32_t TMQuery::GetFieldsSize() const

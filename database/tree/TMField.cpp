@@ -124,11 +124,6 @@ void TMField::SetSize(int32_t value)
     SetStoredValue(*this, FSize, value);
 }
 
-void TMField::SetAlignment(uint8_t value)
-{
-    SetStoredValue(*this, FAlignment, value);
-}
-
 bool TMField::GetActive() const
 {
     TMObject* owner = GetOwner();

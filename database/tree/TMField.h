@@ -11,14 +11,22 @@
 // DisplayField, KeyField, LinkedDataSet, ValueList strings; int32 0
 // sub-items.
 //
+// While its dataset is open a field is bound to the data-access field of
+// its column and reads and writes values through it.
+//
 // Also here: the field list (4105) and the index object (4106), which the
 // model knows but no table kind ever makes or stores.
 
+#include "database/tree/DataControl.h"
 #include "database/tree/TMDBObject.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+class DataField;
+class DataSource;
+class TStringList;
 
 class TFieldProperty : public TMObject {
 public:
@@ -122,6 +130,7 @@ public:
     void SetFieldType(uint8_t value);
     void SetPrecision(int32_t value);
     void SetSize(int32_t value);
+    // Also the bound field's alignment.
     void SetAlignment(uint8_t value);
 
     bool GetReadOnly() const { return (FFlags & BIT_READ_ONLY) != 0; }
@@ -138,7 +147,76 @@ public:
 
     // Owned by the field, made with it.
     TFieldProperty& Property() const { return *FProperty; }
+    TFieldProperty& GetProperty() const { return *FProperty; }
+    // The class of the property object made at construction.
+    virtual const TMObjectClass& GetPropertyClass() const;
+    // A reference to a record of another dataset (the property's table link).
     bool IsLookup() const { return FProperty->GetTableLink(); }
+
+    // --- binding -------------------------------------------------------
+    // The dataset binds every field when it opens and passes null to each
+    // when it closes. Binding takes the column's type, size and (for floats)
+    // precision, marking the field modified where they change.
+    void BindField(DataField* field);
+    // Null while unbound. Valid only while the dataset stays open.
+    DataField* BoundField() const { return FBoundField; }
+    // Bound, or bound now after asking the dataset to bind its fields.
+    bool IsBound() const;
+
+    // --- type ----------------------------------------------------------
+    // FieldTypeName(FieldType); the setter takes FieldTypeByName(text).
+    virtual std::string GetTypeName() const;
+    virtual void SetTypeName(const std::string& text);
+    // Type names the owning database offers; nothing without one.
+    virtual void GetFieldTypes(TStringList& strings, bool clear) const;
+    // No kind changes a column's type.
+    virtual bool CanChangeType() const { return false; }
+    // The column type as SQL text ("CHAR(40)", "FLOAT(10,2)", "BLOB(240, 1)").
+    virtual std::string GetSQLTypeName() const;
+
+    // --- values --------------------------------------------------------
+    // A lookup field answers its linked display field's text after locating
+    // its record, or "не найдено связанное поле"; another field its bound
+    // field's text; an unbound field an empty text. Setting writes the
+    // field's own column (the dataset must be editing); nothing unbound.
+    virtual std::string GetAsString() const;
+    virtual void SetAsString(const std::string& text);
+    // As the texts; false where no value is reached.
+    virtual bool GetAsBoolean() const;
+    virtual void SetAsBoolean(bool value);
+
+    // The lookup's display field of the linked dataset (same database),
+    // bound; with locate, the linked dataset is first moved to the record
+    // whose key column equals this field's value. Null when the database,
+    // linked dataset, key or display field is missing, or no record
+    // matches. The answer is cached while the property's names stay.
+    TMField* GetLinkedField(bool locate) const;
+
+    // --- links to files ("display#address#...") -------------------------
+    // A lookup answers for its display field; others the property's mark.
+    bool IsLink() const;
+    // Empty when the field is no link.
+    std::string GetLinkAddress() const;
+    std::string GetLinkText() const;
+    // The value becomes the path (Jet databases: the link text + "#" + path).
+    void SetLinkFile(const std::string& path);
+
+    // --- controls of generated forms -------------------------------------
+    // Characters; -1 unbounded (memos).
+    virtual int32_t GetDisplayWidth() const;
+    // The role of the control that shows the field.
+    virtual DataControlRole GetControlClass() const;
+    // Points the control at the source and the column, with the role's
+    // settings (value list, lookup source, alignment, width).
+    virtual void BindControl(DataControl& control, DataSource* source) const;
+
+    // --- SQL fragments (built, never run) ------------------------------
+    std::string GetColumnSQL() const override;
+    std::string GetChangeSQL() const override;
+    std::string GetDropSQL() const override;
+
+    // Also the bound field's display label.
+    void SetName(const std::string& value) override;
 
     // Active with its dataset; opening a field opens the dataset.
     bool GetActive() const override;
@@ -162,6 +240,8 @@ protected:
 
 private:
     void SetBit(int32_t bit, bool value);
+    bool CachedLinkUsable(TMDataSet* linked, bool hasValue) const;
+    bool LocateLinked(TMDataSet& linked, TMField& key) const;
 
     std::string FDataName;
     uint8_t FFieldType = 0;
@@ -169,6 +249,10 @@ private:
     int32_t FSize = 0;
     uint8_t FAlignment = 0;
     std::unique_ptr<TFieldProperty> FProperty;
+    DataField* FBoundField = nullptr;
+    // The lookup's cache: display and key fields of the linked dataset.
+    mutable TMField* FLinkedDisplay = nullptr;
+    mutable TMField* FLinkedKey = nullptr;
 };
 
 // Field of an ADO dataset: names quoted in square brackets; alterable.
@@ -240,6 +324,8 @@ public:
     TMField* GetField(int index) const;
     // Fields used in searches.
     int GetSearchFieldCount() const;
+    // The field bound to a data-access field; null for null or none.
+    TMField* FindByBoundField(const DataField* field) const;
     // The first field whose column name equals the name; null when none.
     TMField* FindByDataName(const std::string& dataName) const;
 

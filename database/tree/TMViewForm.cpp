@@ -6,6 +6,10 @@
 #include "foundation/cards/TCarrier.h"
 #include "foundation/cards/TMCard.h"
 #include "foundation/drawing/TMFontInfo.h"
+#include "platform/core/Exception.h"
+#include "platform/core/TextUtils.h"
+
+#include <cmath>
 
 
 const TMObjectClass& TMViewFieldList::StaticClass()
@@ -122,6 +126,25 @@ void TMapForm::SetCardOnlyUp(bool value)
     SetStoredValue(*this, FCardOnlyUp, uint8_t(value ? 1 : 0));
 }
 
+std::string TMapForm::GetBaseScaleText()
+{
+    if (std::fabs(FBaseScale) < 1e-20)
+        SetBaseScale(0.0005);
+    return Format("%.0f", 1 / FBaseScale);
+}
+
+void TMapForm::SetBaseScaleText(const std::string& text)
+{
+    std::string trimmed = Trim(text);
+    if (trimmed.empty())
+        return;
+    double denominator = StrToFloat(trimmed);
+    double scale = 1 / denominator;
+    if (!(denominator > 0) || !std::isfinite(scale) || !(scale > 0))
+        throw EConvertError("'" + trimmed + "' - неверное вещественное число");
+    SetBaseScale(scale);
+}
+
 bool TMapForm::GetModified() const
 {
     return TMViewForm::GetModified() || FCarrier->GetModified() || FCard->GetModified();
@@ -205,9 +228,9 @@ TViewFormList::TViewFormList(TMObject* owner, const TMObjectClass& cls) : TMDBLi
     ItemClasses().AddClass(&TMapForm::StaticClass());
 }
 
-TMViewForm* TViewFormList::GetForm(int index) const
+TMapForm* TViewFormList::GetForm(int index) const
 {
-    return dynamic_cast<TMViewForm*>(GetItem(index));
+    return dynamic_cast<TMapForm*>(GetItem(index));
 }
 
 const TMObjectClass& TMViewField::StaticClass()
@@ -232,6 +255,7 @@ TMViewField::~TMViewField() = default;
 void TMViewField::SetFieldName(const std::string& value)
 {
     SetStoredValue(*this, FFieldName, value);
+    ResolveField();
 }
 
 void TMViewField::SetDataX(double value)
@@ -279,7 +303,26 @@ TMField* TMViewField::GetField() const
     if (FFieldName.empty())
         return nullptr;
     TMDataSet* dataSet = GetOwnerDataSet();
-    return dataSet ? dataSet->FieldByName(FFieldName) : nullptr;
+    if (!dataSet)
+        return nullptr;
+    // The kept field is trusted only while it is still one of the dataset's
+    // fields: a field deleted in the explorer must not be read through it.
+    if (FField && dataSet->Fields().IndexOf(FField) >= 0 && FField->GetName() == FFieldName)
+        return FField;
+    FField = dataSet->FieldByName(FFieldName);
+    return FField;
+}
+
+void TMViewField::ResolveField()
+{
+    TMDataSet* dataSet = GetOwnerDataSet();
+    FField = dataSet && !FFieldName.empty() ? dataSet->FieldByName(FFieldName) : nullptr;
+}
+
+std::string TMViewField::GetValueText()
+{
+    TMField* field = GetField();
+    return field ? field->GetAsString() : std::string();
 }
 
 std::string TMViewField::GetFullName() const
@@ -328,6 +371,7 @@ void TMViewField::ReadSubItems(Stream& stream)
     TMDBObject::ReadSubItems(stream);
     FNameFont->LoadFromStream(stream, true);
     FDataFont->LoadFromStream(stream, true);
+    ResolveField();
 }
 
 void TMViewField::WriteSubItems(Stream& stream)
@@ -352,5 +396,6 @@ void TMViewField::Assign(TMObject* source)
         FNameH = field->FNameH;
         FNameFont->Assign(field->FNameFont.get());
         FDataFont->Assign(field->FDataFont.get());
+        ResolveField();
     }
 }

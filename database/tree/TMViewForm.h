@@ -23,6 +23,7 @@
 
 class TCarrier;
 class TMCard;
+struct TCardDrawContext;
 class TMField;
 class TMFontInfo;
 class TMViewField;
@@ -118,6 +119,25 @@ public:
     void SetCardByLine(bool value);
     void SetCardOnlyUp(bool value);
 
+    // N of the base scale 1:N ("%.0f"); a base scale of (almost) 0 is first
+    // reset to 1:2000.
+    std::string GetBaseScaleText();
+    // Nothing for a blank text. A text that is no number, or a number that
+    // gives no positive finite base scale (0 or below would shrink the card
+    // to a point or mirror it), raises EConvertError and keeps the scale.
+    void SetBaseScaleText(const std::string& text);
+
+    // The card on the map (implemented in CardDrawing.cpp; the context is
+    // CardDrawing.h's).
+    // Whether any part of the card (every caption and value box, hidden ones
+    // too, and the object's point) can reach the context's screen rectangle;
+    // the frame and the leader's shelf do not count.
+    bool IsCardVisible(const TCardDrawContext& context) const;
+    // Draws the frame, then the captions and values of the view fields in
+    // order, then the leader. Draws nothing without a device or on a view
+    // of no extent.
+    virtual void DrawCard(const TCardDrawContext& context);
+
     // Owned by the form; their owner is the form's owner (the dataset).
     TCarrier& Carrier() const { return *FCarrier; }
     TMCard& Card() const { return *FCard; }
@@ -165,7 +185,7 @@ public:
 
     std::string GetDisplayText(int kind) const override { return "формы данных"; }
     // Throws EStringListError out of range.
-    TMViewForm* GetForm(int index) const;
+    TMapForm* GetForm(int index) const;
 
 protected:
     TViewFormList(TMObject* owner, const TMObjectClass& cls);
@@ -213,8 +233,15 @@ public:
     TMFontInfo& NameFont() const { return *FNameFont; }
     TMFontInfo& DataFont() const { return *FDataFont; }
 
-    // The dataset's field named FieldName; null when none.
+    // The dataset's field named FieldName; null when the name is empty or
+    // there is no such field. The field found is kept until FieldName
+    // changes or it is renamed or leaves the dataset.
     TMField* GetField() const;
+    // Finds the field anew (after loading and when FieldName changes).
+    void ResolveField();
+    // The text of the field's value in the dataset's current record; empty
+    // without a field.
+    virtual std::string GetValueText();
 
     bool GetActive() const override { return true; }
     bool CanOpen() const override { return false; }
@@ -244,4 +271,6 @@ private:
     double FNameH = 0;
     std::unique_ptr<TMFontInfo> FNameFont;
     std::unique_ptr<TMFontInfo> FDataFont;
+    // Not stored: the field last found.
+    mutable TMField* FField = nullptr;
 };

@@ -64,6 +64,22 @@ public:
     virtual void AddLayer(TMapLayer* layer) = 0;
     virtual void RemoveLayer(TMapLayer* layer) = 0;
     virtual int ViewFormCount() const = 0;
+
+    // What the linked export walks: the dataset's own records, opened when
+    // closed (SetActive(true); errors of the data layer pass through), from
+    // the first to the end, with the record code of each. A dataset without
+    // records to walk answers -1, true at the end and -1 as code.
+    virtual bool GetActive() const { return false; }
+    virtual void SetActive(bool) {}
+    virtual int32_t GetRecordCount() { return -1; }
+    virtual void First() {}
+    virtual void Next() {}
+    virtual bool GetEof() { return true; }
+    virtual int32_t GetRecordCode() { return -1; }
+    // Around a walk, so that controls bound to the dataset do not follow
+    // every record.
+    virtual void DisableControls() {}
+    virtual void EnableControls() {}
 };
 
 // The root of the database object tree.

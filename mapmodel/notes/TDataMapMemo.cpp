@@ -11,7 +11,7 @@ namespace {
 
 // A field of the notes table by name; a table of another structure is an
 // error of the table, as the engine reports a missing field.
-int NotesField(ParadoxTable& table, const std::string& name)
+int NotesField(Table& table, const std::string& name)
 {
     int index = table.FieldIndex(name);
     if (index < 0)
@@ -36,8 +36,10 @@ struct QueryCloser {
 
 } // namespace
 
-TDataMapMemo::TDataMapMemo() : FTable(std::string()), FQuery(std::string()), FTableSource(&FTable), FQuerySource(&FQuery)
+TDataMapMemo::TDataMapMemo() : FTable(std::string()), FQuery(std::string()), FTableSource(&FTable)
 {
+    // Notes tables are Paradox tables whatever their layer calls the file.
+    FTable.SetEngine(TableEngine::Paradox);
 }
 
 TDataMapMemo::~TDataMapMemo() = default;
@@ -46,7 +48,7 @@ void TDataMapMemo::SetNames(const std::string& fileName)
 {
     FDatabaseName = FolderPart(fileName);
     FTableName = FileNamePart(fileName);
-    FTable.SetFileName(TableFile());
+    FTable.SetTableName(TableFile());
 }
 
 std::string TDataMapMemo::TableFile() const
@@ -87,34 +89,63 @@ void TDataMapMemo::CloseTables()
     FQuery.Close();
 }
 
+// The dataset's date-time values keep whole seconds while a note's times
+// keep their milliseconds: the note's fields pass through the dataset's own
+// table, which is the dataset's current record.
+ParadoxTable& TDataMapMemo::Engine()
+{
+    auto* table = dynamic_cast<ParadoxTable*>(FTable.EngineTable());
+    if (!table)
+        throw ETableError("Таблица заметок не является таблицей Paradox: " + TableFile(), TableFile());
+    return *table;
+}
+
 void TDataMapMemo::AppendNote(const TMemoData& note)
 {
     FTable.Open();
-    FTable.Append();
-    FTable.SetFieldNumber(NotesField(FTable, "x"), note.X);
-    FTable.SetFieldNumber(NotesField(FTable, "y"), note.Y);
-    FTable.SetFieldText(NotesField(FTable, "Who"), note.Who);
-    FTable.SetFieldDateTime(NotesField(FTable, "DateIn"), note.DateIn);
-    FTable.SetFieldText(NotesField(FTable, "Whu"), note.Whu);
-    FTable.SetFieldText(NotesField(FTable, "WhoEdit"), note.Who);
-    FTable.SetFieldDateTime(NotesField(FTable, "DateEdit"), note.DateIn);
-    FTable.SetFieldText(NotesField(FTable, "Type"), note.Type);
     FTable.Post();
+    ParadoxTable& table = Engine();
+    const int added = table.Append();
+    try {
+        table.SetFieldNumber(NotesField(table, "x"), note.X);
+        table.SetFieldNumber(NotesField(table, "y"), note.Y);
+        table.SetFieldText(NotesField(table, "Who"), note.Who);
+        table.SetFieldDateTime(NotesField(table, "DateIn"), note.DateIn);
+        table.SetFieldText(NotesField(table, "Whu"), note.Whu);
+        table.SetFieldText(NotesField(table, "WhoEdit"), note.Who);
+        table.SetFieldDateTime(NotesField(table, "DateEdit"), note.DateIn);
+        table.SetFieldText(NotesField(table, "Type"), note.Type);
+        table.Post();
+    } catch (...) {
+        // No half-written note stays behind; the first error is reported.
+        try {
+            table.Cancel();
+            if (table.RecNo() == added)
+                table.Delete();
+            FTable.MoveTo(FTable.RecNo()); // the dataset's record again
+        } catch (...) {
+        }
+        throw;
+    }
+    // The table adds at the end: the dataset stands on the new note, and
+    // its controls follow.
+    FTable.Last();
 }
 
 void TDataMapMemo::ReadNote(TMemoData& note)
 {
     if (!FTable.Active())
         return;
+    ParadoxTable& table = Engine();
     // An empty field reads as zero, as the old engine's field values did.
-    note.X = FTable.FieldNumber(NotesField(FTable, "x")).value_or(0);
-    note.Y = FTable.FieldNumber(NotesField(FTable, "y")).value_or(0);
-    note.Who = Utf8Left(FTable.FieldText(NotesField(FTable, "Who")), MEMO_LOGIN_CAPACITY);
-    note.DateIn = FTable.FieldDateTime(NotesField(FTable, "DateIn")).value_or(0);
-    note.Whu = Utf8Left(FTable.FieldText(NotesField(FTable, "Whu")), MEMO_TEXT_CAPACITY);
-    note.WhoEdit = Utf8Left(FTable.FieldText(NotesField(FTable, "WhoEdit")), MEMO_LOGIN_CAPACITY);
-    note.DateEdit = FTable.FieldDateTime(NotesField(FTable, "DateEdit")).value_or(0);
-    note.Type = Utf8Left(FTable.FieldText(NotesField(FTable, "Type")), MEMO_TEXT_CAPACITY);
+    note.X = table.FieldNumber(NotesField(table, "x")).value_or(0);
+    note.Y = table.FieldNumber(NotesField(table, "y")).value_or(0);
+    note.Who = Utf8Left(table.FieldText(NotesField(table, "Who")), MEMO_LOGIN_CAPACITY);
+    note.DateIn = table.FieldDateTime(NotesField(table, "DateIn")).value_or(0);
+    note.Whu = Utf8Left(table.FieldText(NotesField(table, "Whu")), MEMO_TEXT_CAPACITY);
+    note.WhoEdit = Utf8Left(table.FieldText(NotesField(table, "WhoEdit")), MEMO_LOGIN_CAPACITY);
+    note.DateEdit = table.FieldDateTime(NotesField(table, "DateEdit")).value_or(0);
+    note.Type = Utf8Left(table.FieldText(NotesField(table, "Type")), MEMO_TEXT_CAPACITY);
 }
 
 void TDataMapMemo::First(TMemoData& note)

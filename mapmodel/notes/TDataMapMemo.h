@@ -1,7 +1,8 @@
 #pragma once
-// The data module of one map-notes layer: the notes table, the window
-// lookup over the same file, and the data sources the notes window binds
-// its controls to. Created by the layer and freed with it.
+// The data module of one map-notes layer: the notes table (a dataset over
+// the Paradox file) with the data source the notes window binds its memo
+// to, and the window lookup's own reader of the same file. Created by the
+// layer and freed with it.
 //
 // The notes table (Paradox, texts in CP1251), fields in this order:
 //   "No" autoincrement (primary key "Key"), "x" and "y" numbers (north and
@@ -18,7 +19,9 @@
 #include "foundation/geometry/TRectDouble.h"
 #include "mapmodel/notes/TMemoData.h"
 #include "mapmodel/notes/TMemoPoint.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/ParadoxTable.h"
+#include "platform/db/TableDataSet.h"
 
 #include <string>
 
@@ -29,10 +32,9 @@ public:
     TDataMapMemo(const TDataMapMemo&) = delete;
     TDataMapMemo& operator=(const TDataMapMemo&) = delete;
 
-    ParadoxTable& TableMapMemo() { return FTable; }
+    TableDataSet& TableMapMemo() { return FTable; }
     DataSource& dsMapMemo() { return FTableSource; }
     ParadoxTable& QueryMapMemo() { return FQuery; }
-    DataSource& dsQueryMemo() { return FQuerySource; }
 
     // The table's folder with its trailing separator, and its file name
     // without the folder.
@@ -49,7 +51,8 @@ public:
 
     // Activates the table and appends a note: "WhoEdit" and "DateEdit" take
     // the author and the date written, not the note's last-change fields;
-    // "No" is numbered by the table and "Memo" stays empty.
+    // "No" is numbered by the table and "Memo" stays empty. An edit under
+    // way is posted first; the new note becomes the current record.
     void AppendNote(const TMemoData& note);
     // The current record into the note; nothing while the table is inactive.
     void ReadNote(TMemoData& note);
@@ -71,10 +74,11 @@ private:
     void SetNames(const std::string& fileName);
     std::string TableFile() const;
 
-    ParadoxTable FTable;
+    ParadoxTable& Engine();
+
+    TableDataSet FTable;
     ParadoxTable FQuery;
     DataSource FTableSource;
-    DataSource FQuerySource;
     std::string FDatabaseName;
     std::string FTableName;
     std::string FQueryDatabaseName;

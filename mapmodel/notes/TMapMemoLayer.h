@@ -62,7 +62,7 @@ public:
     // What the notes window works through.
     TDataMapMemo& DataModule() { return *FData; }
     DataSource& GetDataSource() { return FData->dsMapMemo(); }
-    ParadoxTable& GetDataSet() { return FData->TableMapMemo(); }
+    TableDataSet& GetDataSet() { return FData->TableMapMemo(); }
     void AddNote(const TMemoData& note) { FData->AppendNote(note); }
     // Called before the window fills its boxes; the layer offers no lists.
     void FillMemoRecipients(TStringList&) {}

@@ -111,6 +111,7 @@ void TEditObj::ResetForKind(uint8_t kind)
     FLocator.reset();
     FDBViewData.Reset();
     FCardKept = false;
+    FShowLinkLine = 0;
     FKind = kind;
     TDblPoint centre;
     if (FView)

@@ -246,6 +246,12 @@ public:
     // The named field's text in that set's current record; empty without
     // locator or layer.
     std::string GetFieldValue(const std::string& fieldName);
+    // Whether the link line of the object's card is shown: toggled by the
+    // record view for the object under edit, kept only as long as this
+    // object lives (stored nowhere, read by no drawing). Cleared when the
+    // object is reset to another kind.
+    bool GetShowLinkLine() const { return FShowLinkLine != 0; }
+    void SetShowLinkLine(bool value) { FShowLinkLine = value ? 1 : 0; }
     TObjDBViewData& GetDBViewData() { return FDBViewData; }
     const TObjDBViewData& GetDBViewData() const { return FDBViewData; }
 
@@ -311,6 +317,7 @@ private:
     int FEditMode = EDIT_INSERT;
     bool FSkipDuplicates = true;
     bool FCardKept = false;
+    uint8_t FShowLinkLine = 0;
     TObjDBViewData FDBViewData;
     std::string FText;
     TextPoints FTextPoints;

@@ -521,11 +521,14 @@ void DataSet::CheckBrowseMode()
     CheckActive();
     if (FState != DataSetState::Edit && FState != DataSetState::Insert)
         return;
+    NotifyUpdateRecord();
+    if (FState != DataSetState::Edit && FState != DataSetState::Insert)
+        return; // a subscriber ended the edit itself
     bool modified = false;
     for (bool m : FBuffer.Modified)
         modified = modified || m;
     if (modified)
-        Post();
+        WriteRecord();
     else
         Cancel();
 }
@@ -638,6 +641,14 @@ void DataSet::Post()
     CheckActive();
     if (FState != DataSetState::Edit && FState != DataSetState::Insert)
         return;
+    NotifyUpdateRecord();
+    if (FState != DataSetState::Edit && FState != DataSetState::Insert)
+        return; // a subscriber ended the edit itself
+    WriteRecord();
+}
+
+void DataSet::WriteRecord()
+{
     const bool inserting = FState == DataSetState::Insert;
     const int written = InternalPost(FBuffer, inserting);
     FBuffer = {};
@@ -982,6 +993,15 @@ void DataSet::EnableControls()
         FNoticeHeld = false;
         Notify(DataChangeReason::DataSetChanged);
     }
+}
+
+void DataSet::NotifyUpdateRecord()
+{
+    // Not held by DisableControls: what a control holds must reach the
+    // record even while nothing is shown.
+    for (const Handler& h : std::vector<Handler>(FHandlers))
+        if (h.Event == DataSetEvent::UpdateRecord)
+            h.Fn(*this);
 }
 
 void DataSet::Notify(DataChangeReason reason, DataField* field)

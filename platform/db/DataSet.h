@@ -131,6 +131,10 @@ enum class DataChangeReason {
     StateChanged,   // the state changed otherwise (edit or insert began)
     DataSetChanged, // opened, closed, refreshed, a record deleted, or notices
                     // held while controls were disabled
+    UpdateRecord,   // data sources only (the dataset's UpdateRecord event
+                    // passed on): the edited or inserted record is about to
+                    // be written or left, controls hand what was typed to
+                    // their fields now
 };
 
 struct DataChangeNotice {
@@ -138,7 +142,12 @@ struct DataChangeNotice {
     DataField* Field = nullptr; // FieldChanged only
 };
 
-enum class DataSetEvent { BeforeOpen, AfterOpen, BeforeClose, AfterClose };
+// UpdateRecord: the edited or inserted record is about to be written (Post)
+// or left (a move, Refresh, Insert): data links put what was typed into the
+// fields now. It runs before the dataset decides whether anything was set,
+// and also while controls are disabled, since typed text must reach the
+// record whether it is shown or not.
+enum class DataSetEvent { BeforeOpen, AfterOpen, BeforeClose, AfterClose, UpdateRecord };
 
 // Locate options; none means an exact, case-sensitive match of whole values.
 enum LocateOption : unsigned {
@@ -171,7 +180,7 @@ public:
     void SetActive(bool active) { active ? Open() : Close(); }
     DataSetState State() const { return FState; }
 
-    // Handlers of the four events, run in the order added; the id removes one.
+    // Handlers of the events, run in the order added; the id removes one.
     int AddHandler(DataSetEvent event, std::function<void(DataSet&)> handler);
     void RemoveHandler(int id);
 
@@ -183,8 +192,8 @@ public:
 
     // --- walking (EDatabaseError on a closed dataset) -------------------
     // Moving (and Locate, Lookup, GotoBookmark, Refresh) in the edit or
-    // insert state posts the record first; a record with no field set is
-    // dropped instead.
+    // insert state runs UpdateRecord, then posts the record; a record with
+    // no field set is dropped instead.
     void First();
     void Last();
     void Next();  // at the last record it stays and Eof turns true
@@ -206,8 +215,9 @@ public:
     // decides where the record goes (our tables: at the end).
     void Insert();
     void Append();
-    // Writes the edited or inserted record and makes it current; in the
-    // browse state nothing. On an error the state and buffer stay.
+    // Runs UpdateRecord, then writes the edited or inserted record and
+    // makes it current; in the browse state nothing. On an error the state
+    // and buffer stay.
     void Post();
     // Drops the buffer; the current record stays the one before the edit.
     void Cancel();
@@ -310,6 +320,8 @@ private:
     std::string CurrentFieldText(int index) const;
     void SetCurrentFieldValue(int index, const QVariant& value);
     void CheckBrowseMode();   // posts an edit or insert
+    void NotifyUpdateRecord();
+    void WriteRecord();       // Post after UpdateRecord went out
     void CheckCanModify() const;
     void SetPosition(int recNo);
     void GoTo(int n, bool bof, bool eof);

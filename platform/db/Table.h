@@ -246,16 +246,3 @@ protected:
 // whose name without extension is the table's own, letter case ignored; the
 // table's file itself included.
 std::vector<std::string> SiblingExtensions(const std::string& fileName);
-
-// What a window's data-aware controls bind to: one table of the model, or
-// none. The table is not owned; whoever owns both keeps the table alive
-// while the source points at it.
-class DataSource {
-public:
-    explicit DataSource(Table* dataSet = nullptr) : FDataSet(dataSet) {}
-    Table* DataSet() const { return FDataSet; }
-    void SetDataSet(Table* dataSet) { FDataSet = dataSet; }
-
-private:
-    Table* FDataSet;
-};

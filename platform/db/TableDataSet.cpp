@@ -75,14 +75,21 @@ void TableDataSet::SetExclusive(bool exclusive)
     FExclusive = exclusive;
 }
 
+void TableDataSet::SetEngine(TableEngine engine)
+{
+    if (Active())
+        throw EDatabaseError("Нельзя сменить тип таблицы открытого набора данных");
+    FEngine = engine;
+}
+
 std::vector<FieldDesc> TableDataSet::InternalOpen()
 {
-    std::unique_ptr<Table> table = MakeTable(FFileName);
+    const TableEngine engine = FEngine != TableEngine::None ? FEngine : TableEngineFor(FFileName);
+    std::unique_ptr<Table> table = MakeTable(engine, FFileName);
     if (!table)
         throw EDatabaseError("Неизвестный тип таблицы: " + FFileName);
     table->SetExclusive(FExclusive);
     table->Open();
-    const TableEngine engine = TableEngineFor(FFileName);
     std::vector<FieldDesc> descs;
     for (int i = 0; i < table->FieldCount(); ++i) {
         const FieldDef& def = table->Field(i);

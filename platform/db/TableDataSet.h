@@ -7,6 +7,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Table.h"
+#include "platform/db/TableEngines.h"
 
 #include <memory>
 #include <string>
@@ -28,6 +29,10 @@ public:
     // open it meanwhile (EDatabaseError while open).
     bool Exclusive() const { return FExclusive; }
     void SetExclusive(bool exclusive);
+    // The engine of the table file; by default chosen by its extension at
+    // each open (EDatabaseError while open). A table that is always of one
+    // engine (the notes table) names it, so that any file name opens.
+    void SetEngine(TableEngine engine);
 
     // The table while open; nullptr when closed.
     Table* EngineTable() const { return FTable.get(); }
@@ -51,6 +56,7 @@ private:
 
     std::string FFileName;
     bool FExclusive = false;
+    TableEngine FEngine = TableEngine::None;
     std::unique_ptr<Table> FTable;
     int FCount = 0;
 };

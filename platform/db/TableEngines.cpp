@@ -18,7 +18,12 @@ TableEngine TableEngineFor(const std::string& fileName)
 
 std::unique_ptr<Table> MakeTable(const std::string& fileName)
 {
-    switch (TableEngineFor(fileName)) {
+    return MakeTable(TableEngineFor(fileName), fileName);
+}
+
+std::unique_ptr<Table> MakeTable(TableEngine engine, const std::string& fileName)
+{
+    switch (engine) {
     case TableEngine::Dbase: return std::make_unique<DbfTable>(fileName);
     case TableEngine::Paradox: return std::make_unique<ParadoxTable>(fileName);
     case TableEngine::None: break;

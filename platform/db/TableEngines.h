@@ -16,6 +16,9 @@ TableEngine TableEngineFor(const std::string& fileName);
 // A closed table object of the file's engine (Open() it); none for a file of
 // no known engine.
 std::unique_ptr<Table> MakeTable(const std::string& fileName);
+// A closed table object of that engine, whatever the file's extension; none
+// for TableEngine::None.
+std::unique_ptr<Table> MakeTable(TableEngine engine, const std::string& fileName);
 
 // Creates (or replaces) an empty table of the file's engine with these
 // fields, memo files included. ETableError for a file of no known engine, a

@@ -4,6 +4,8 @@
 // program does, with the table registry and the simple style file in place
 // first.
 
+#include "database/tree/DatabaseConnection.h"
+#include "database/tree/LoadDatabaseGroups.h"
 #include "foundation/styles/TFileStyle.h"
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TMap.h"
@@ -33,15 +35,21 @@ protected:
 
     ~DemoMapSuite() override
     {
-        // The map's links release their sets before the registry goes.
+        // The map's links release their sets before the registry goes, and
+        // unbind from their dataset before the tree goes.
         Map.reset();
+        FreeDatabaseGroups();
+        BdeDatabase::SetAliasFileName("");
         Switches() = Saved;
         ClearTableFieldCache();
     }
 
+    // With the demo's database tree, so that the parcels show their cards
+    // and thematic colours.
     TMap& OpenMap()
     {
         UseDemoTables();
+        UseDemoDatabase();
         Map = std::make_unique<TMap>();
         Map->LoadFromFile(Files->Map);
         return *Map;
@@ -54,6 +62,14 @@ protected:
         Switches().TableSets = &Registry;
         SimpleStyles.LoadFromFile(Files->SimpleStyles);
         Switches().SimpleStyleFile = &SimpleStyles;
+    }
+
+    // The demo's database tree over its own alias file, as the program
+    // loads it at start; the parcels' dataset is found through it.
+    void UseDemoDatabase()
+    {
+        BdeDatabase::SetAliasFileName(Files->Aliases);
+        LoadDatabaseGroups(Files->DatabaseList);
     }
 
     inline static TempDir* Dir = nullptr;

@@ -98,12 +98,28 @@ TEST_F(Demo, MapReadsBackWithItsGroupsLayersAndObjects)
     };
     EXPECT_EQ(layers, expected);
 
-    // The parcels are linked to the table, whose set the load acquired, and
-    // coloured by a rule per parcel kind.
+    // The parcels are linked to the dataset of the demo's database, which
+    // walks one record per parcel coded by the parcel's object code and has
+    // a card form; the table link beside it had its set acquired by the
+    // load. A rule per parcel kind colours them.
     auto* parcels = dynamic_cast<TMapLayer*>(map.FindByName("Участки"));
     ASSERT_NE(parcels, nullptr);
-    ASSERT_EQ(parcels->Links().Count(), 1);
+    ASSERT_EQ(parcels->Links().Count(), 2);
     EXPECT_NE(Registry.FindByFileName(Files->Table), nullptr);
+    EXPECT_TRUE(parcels->Links().IsDataSetLink());
+    MapDataSet* dataSet = parcels->Links().GetDataSet();
+    ASSERT_NE(dataSet, nullptr);
+    EXPECT_EQ(dataSet->FullName(), DEMO_DATASET);
+    EXPECT_EQ(dataSet->ViewFormCount(), 1);
+    EXPECT_TRUE(parcels->HasViewForms());
+    dataSet->SetActive(true);
+    ASSERT_EQ(dataSet->GetRecordCount(), DEMO_PARCELS);
+    std::vector<int32_t> codes;
+    for (dataSet->First(); !dataSet->GetEof(); dataSet->Next())
+        codes.push_back(dataSet->GetRecordCode());
+    ASSERT_EQ(codes.size(), size_t(DEMO_PARCELS));
+    for (int n = 1; n <= DEMO_PARCELS; ++n)
+        EXPECT_EQ(codes[size_t(n - 1)], n);
     ASSERT_EQ(parcels->Count(), 1);
     auto* thematic = dynamic_cast<TDBOformLayer*>(parcels->Child(0));
     ASSERT_NE(thematic, nullptr);
@@ -182,9 +198,9 @@ TEST_F(Demo, WholeMapDrawsTheThematicPlanOverTheSheets)
 {
     TMap& map = OpenMap();
     constexpr int SIDE = 500; // one pixel a metre
-    QImage image(SIDE, SIDE, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
+    auto render = [&] {
+        QImage image(SIDE, SIDE, QImage::Format_RGB32);
+        image.fill(Qt::white);
         QPainter painter(&image);
         QtCanvas canvas(painter);
         TMapDrawParams p;
@@ -195,7 +211,9 @@ TEST_F(Demo, WholeMapDrawsTheThematicPlanOverTheSheets)
         p.ViewScale = 2500;
         p.Pass = -1;
         map.Draw(p);
-    }
+        return image;
+    };
+    const QImage image = render();
     std::map<QRgb, int> colours;
     for (int y = 0; y < SIDE; ++y)
         for (int x = 0; x < SIDE; ++x)
@@ -220,8 +238,27 @@ TEST_F(Demo, WholeMapDrawsTheThematicPlanOverTheSheets)
         if (thematic->Rule(i)->Condition.CompareText == kind)
             ruleColour = thematic->Rule(i)->Color;
     ASSERT_NE(ruleColour, -1) << kind;
-    const QRgb centre = image.pixel(132, SIDE - 68);
+    // Near the south-east corner of parcel 2 (its middle is 132, 68 up),
+    // clear of its card.
+    const QRgb centre = image.pixel(160, SIDE - 40);
     EXPECT_EQ(uint32_t(qRed(centre) | qGreen(centre) << 8 | qBlue(centre) << 16), uint32_t(ruleColour));
+
+    // The cards: the parcels' data view draws text around every parcel's
+    // middle that the plan without it does not have.
+    auto* parcels = dynamic_cast<TMapLayer*>(map.FindByName("Участки"));
+    ASSERT_NE(parcels, nullptr);
+    parcels->SetDataView(false);
+    const QImage plain = render();
+    parcels->SetDataView(true);
+    auto differs = [&](int x, int y) {
+        int count = 0;
+        for (int dy = -12; dy <= 12; ++dy)
+            for (int dx = -20; dx <= 20; ++dx)
+                count += image.pixel(x + dx, y + dy) != plain.pixel(x + dx, y + dy);
+        return count;
+    };
+    EXPECT_GT(differs(132, SIDE - 68), 20) << "the card of parcel 2";
+    EXPECT_EQ(differs(25, 25), 0) << "no card on the north-west street crossing";
 }
 
 // What the program has found once it runs: captured inside its message

@@ -1,7 +1,7 @@
 #include "app/dialogs/TMapMemoEdit.h"
 
-#include "app/dialogs/TDBMemo.h"
 #include "app/mainwindow/TMapWindow.h"
+#include "database/controls/TDBMemo.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/notes/TMapMemoLayer.h"
 #include "mapmodel/notes/TMemoData.h"
@@ -99,8 +99,9 @@ protected:
             note.Whu = s.Whu;
             note.Type = s.Type;
             Layer->AddNote(note);
-            ParadoxTable& table = Layer->GetDataSet();
-            table.SetFieldTextByName("Memo", s.Text);
+            TableDataSet& table = Layer->GetDataSet();
+            table.Edit();
+            table.FieldByName("Memo").SetAsText(s.Text);
             table.Post();
         }
         Layer->GetDataSet().First();

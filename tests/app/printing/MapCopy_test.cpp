@@ -119,6 +119,11 @@ protected:
         SetProgramFileName(Work.File("vorlan"));
         Window = std::make_unique<TMapWindow>();
         Window->FormCreate();
+        // The parcels' dataset (their colours and cards), as the program
+        // finds it through its settings.
+        UseDemoDatabase();
+        // The parcels' dataset, as the program finds it through its settings.
+        UseDemoDatabase();
         if (Globals().Cfg)
             Globals().Cfg->PaletteFile = Files->Palette;
         Window->DMMapView->resize(400, 300);

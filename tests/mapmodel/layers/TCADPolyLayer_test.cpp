@@ -3,11 +3,16 @@
 #include "foundation/geometry/TMatrix3D.h"
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/store/ESaveLayer.h"
+#include "mapmodel/store/StoreRecords.h"
+#include "mapmodel/store/TAMObject.h"
+#include "mapmodel/store/TImpFile.h"
+#include "mapmodel/tables/TDBLinkList.h"
 #include "mapmodel/store/TSelectGroupList.h"
 #include "mapmodel/store/TTalvLayer.h"
 #include "platform/files/FileSystem.h"
 #include "tests/mapmodel/layers/LayerEditTestSupport.h"
 #include "tests/mapmodel/store/StoreTestSupport.h"
+#include "tests/support/TestProgress.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -473,16 +478,184 @@ TEST(TCADPolyLayer, AppendImportExportRoundTrips)
     EXPECT_EQ(ui.Messages[0].Text, "Нельзя открыть слой Пусто!");
 }
 
-// Only a layer linked to a dataset exports its linked objects.
-TEST(TCADPolyLayer, ExportLinkedObjectsNeedsDatasetLink)
+// A dataset of the tree whose records carry the given record codes; it
+// counts what the export asks of it.
+class CodeDataSet : public MapDataSet {
+public:
+    void AddLayer(TMapLayer*) override {}
+    void RemoveLayer(TMapLayer*) override {}
+    int ViewFormCount() const override { return 0; }
+    bool GetActive() const override { return Active; }
+    void SetActive(bool active) override
+    {
+        ++Opens;
+        Active = active && CanOpen;
+    }
+    int32_t GetRecordCount() override { return Active ? int32_t(Codes.size()) : -1; }
+    void First() override
+    {
+        Position = 0;
+        WalkedWithControlsOn |= Disabled == Enabled;
+    }
+    void Next() override
+    {
+        if (Position < Codes.size())
+            ++Position;
+    }
+    bool GetEof() override { return !Active || Position >= Codes.size(); }
+    int32_t GetRecordCode() override { return GetEof() ? -1 : Codes[Position]; }
+    void DisableControls() override { ++Disabled; }
+    void EnableControls() override { ++Enabled; }
+
+    std::vector<int32_t> Codes;
+    size_t Position = 0;
+    bool Active = false;
+    bool CanOpen = true;
+    int Opens = 0;
+    int Disabled = 0;
+    int Enabled = 0;
+    bool WalkedWithControlsOn = false;
+};
+
+class CodeDataSetTree : public MapDataSetTree {
+public:
+    CodeDataSetTree() { Switches().DataSets = this; }
+    ~CodeDataSetTree() override { Switches().DataSets = nullptr; }
+    MapDataSet* FindDataSet(const std::string& fullName) override
+    {
+        return fullName == "База.Участки" ? &Set : nullptr;
+    }
+    CodeDataSet Set;
+};
+
+// Code and points (hundredths) of every object of an exchange file, read
+// back by the exchange file's own reader.
+std::vector<std::pair<int32_t, std::vector<std::pair<int32_t, int32_t>>>> ExchangeObjects(const std::string& name)
+{
+    std::vector<std::pair<int32_t, std::vector<std::pair<int32_t, int32_t>>>> result;
+    TImpFile file;
+    file.Open(name, IMP_READ);
+    while (std::unique_ptr<TAMObject> object = file.ReadObject()) {
+        EXPECT_EQ(object->Kind(), STORE_OUTLINE);
+        std::vector<std::pair<int32_t, int32_t>> points;
+        for (int i = 0; i < object->GetStoredPointCount(); ++i)
+            points.emplace_back(int32_t(std::lround(object->GetX(i))), int32_t(std::lround(object->GetY(i))));
+        result.emplace_back(object->GetCode(), points);
+    }
+    return result;
+}
+
+struct LinkedContours {
+    LinkedContours()
+    {
+        for (int32_t code : {1, 2, 3, 4, 5})
+            s.layer->AddObject(*NewObj(EDIT_CONTOUR, Square(code * 10, 0.25, 1), code));
+        s.layer->Links().SetDataSetLink(true);
+        s.layer->Links().SetDataSetName("База.Участки");
+    }
+    CodeDataSetTree tree;
+    ContourStore s;
+    std::string name = s.dir.File("linked.txt");
+};
+
+std::vector<std::pair<int32_t, int32_t>> SquareHundredths(int32_t code)
+{
+    return {{code * 1000, 25}, {code * 1000 + 100, 25}, {code * 1000 + 100, 125}, {code * 1000, 125}};
+}
+
+// One object per record whose object is found, in the order of the records;
+// records without an object, with an unset code (0) or no code (-1) write
+// nothing but still count in the progress. A closed dataset is opened, its
+// controls kept still for the walk.
+TEST(TCADPolyLayer, ExportLinkedObjectsWritesTheRecordsObjects)
 {
     RecordingUi ui;
-    ContourStore s;
-    s.layer->ExportLinkedObjects(s.dir.File("linked.txt"));
-    ASSERT_EQ(ui.Messages.size(), 1u);
-    EXPECT_EQ(ui.Messages[0].Kind, MessageKind::Error);
-    EXPECT_EQ(ui.Messages[0].Text, "Нельзя открыть слой Участки!");
-    EXPECT_FALSE(FileExists(s.dir.File("linked.txt")));
+    TestProgress progress;
+    TestProgressScope scope(progress);
+    LinkedContours c;
+    c.s.layer->AddObject(*NewObj(EDIT_CONTOUR, Square(0, 0, 2))); // no code
+    c.tree.Set.Codes = {4, 77, 2, 0, -1, 4};
+    c.s.layer->ExportLinkedObjects(c.name);
+
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_EQ(c.tree.Set.Opens, 1);
+    EXPECT_EQ(c.tree.Set.Disabled, 1);
+    EXPECT_EQ(c.tree.Set.Enabled, 1);
+    EXPECT_FALSE(c.tree.Set.WalkedWithControlsOn);
+    EXPECT_EQ(ExchangeObjects(c.name), (std::vector<std::pair<int32_t, std::vector<std::pair<int32_t, int32_t>>>>{
+                                           {4, SquareHundredths(4)}, {2, SquareHundredths(2)}, {4, SquareHundredths(4)}}));
+    EXPECT_EQ(progress.Caption, "Экспорт данных из слоя Участки");
+    EXPECT_EQ(progress.Text, "Создание файла " + c.name);
+    EXPECT_TRUE(progress.AbortVisible);
+    EXPECT_EQ(progress.Min, 0);
+    EXPECT_EQ(progress.Max, 6);
+    EXPECT_EQ(progress.Positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(progress.MessagesProcessed, 6);
+    EXPECT_EQ(progress.Ends, 1);
+    // The store's data file is left as the export found it.
+    EXPECT_FALSE(c.s.layer->Store()->DataOpen());
+
+    // Codes that no stored object carries: an exchange file without objects.
+    c.tree.Set.Codes = {40, 41};
+    c.s.layer->ExportLinkedObjects(c.name);
+    EXPECT_TRUE(FileExists(c.name));
+    EXPECT_TRUE(ExchangeObjects(c.name).empty());
+    EXPECT_EQ(c.tree.Set.Opens, 1); // already open
+}
+
+// "Прервать" ends the walk; what was written stays.
+TEST(TCADPolyLayer, ExportLinkedObjectsStopsOnAbort)
+{
+    RecordingUi ui;
+    TestProgress progress;
+    progress.StopAtPoll = 2;
+    TestProgressScope scope(progress);
+    LinkedContours c;
+    c.tree.Set.Codes = {5, 3, 1, 2};
+    c.s.layer->ExportLinkedObjects(c.name);
+    auto objects = ExchangeObjects(c.name);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].first, 5);
+    EXPECT_EQ(objects[1].first, 3);
+    EXPECT_EQ(progress.Ends, 1);
+    EXPECT_EQ(c.tree.Set.Disabled, c.tree.Set.Enabled);
+}
+
+// Without a store or a dataset link: the error box; a dataset missing from
+// the tree, without records or one that does not open: the warning. No file
+// is written in either case.
+TEST(TCADPolyLayer, ExportLinkedObjectsRefusals)
+{
+    RecordingUi ui;
+    {
+        ContourStore s;
+        s.layer->ExportLinkedObjects(s.dir.File("linked.txt"));
+        ASSERT_EQ(ui.Messages.size(), 1u);
+        EXPECT_EQ(ui.Messages[0].Kind, MessageKind::Error);
+        EXPECT_EQ(ui.Messages[0].Text, "Нельзя открыть слой Участки!");
+        EXPECT_FALSE(FileExists(s.dir.File("linked.txt")));
+    }
+    struct Case {
+        const char* DataSetName;
+        std::vector<int32_t> Codes;
+        bool CanOpen;
+        MessageKind Kind;
+        std::string Text;
+    };
+    for (const Case& k : {Case{"База.Другой", {1}, true, MessageKind::Warning, "Нет записей в БД!"},
+                          Case{"База.Участки", {}, true, MessageKind::Warning, "Нет записей в БД!"},
+                          Case{"База.Участки", {1}, false, MessageKind::Warning, "Нет записей в БД!"}}) {
+        ui.Messages.clear();
+        LinkedContours c;
+        c.s.layer->Links().SetDataSetName(k.DataSetName);
+        c.tree.Set.Codes = k.Codes;
+        c.tree.Set.CanOpen = k.CanOpen;
+        c.s.layer->ExportLinkedObjects(c.name);
+        ASSERT_EQ(ui.Messages.size(), 1u) << k.DataSetName;
+        EXPECT_EQ(ui.Messages[0].Kind, k.Kind);
+        EXPECT_EQ(ui.Messages[0].Text, k.Text);
+        EXPECT_FALSE(FileExists(c.name));
+    }
 }
 
 TEST(TCADPolyLayer, ClearAndOpenFileQuestions)

@@ -65,8 +65,7 @@ TEST(TDataMapMemo, CreatedTableHasTheNotesFieldsAndStaysInactive)
     EXPECT_EQ(f.Data.QueryDatabaseName(), f.Data.DatabaseName());
     EXPECT_TRUE(FileExists(f.Dir.File("notes.mb")));
     EXPECT_TRUE(FileExists(f.Dir.File("notes.px")));
-    EXPECT_EQ(f.Data.dsMapMemo().DataSet(), &f.Data.TableMapMemo());
-    EXPECT_EQ(f.Data.dsQueryMemo().DataSet(), &f.Data.QueryMapMemo());
+    EXPECT_EQ(f.Data.dsMapMemo().GetDataSet(), &f.Data.TableMapMemo());
 
     ParadoxTable t(f.Name);
     t.Open();
@@ -105,14 +104,15 @@ TEST(TDataMapMemo, AppendedNoteTakesAuthorAndDateAsItsLastChange)
     NotesFixture f;
     f.Data.AppendNote(Note(6000.125, 3000.5));
     f.Data.AppendNote(Note(10, 20, "Б"));
-    ParadoxTable& t = f.Data.TableMapMemo();
+    TableDataSet& t = f.Data.TableMapMemo();
     EXPECT_TRUE(t.Active());
     ASSERT_EQ(t.RecordCount(), 2);
+    EXPECT_EQ(t.RecNo(), 2); // the dataset stands on the note added
 
     TMemoData read;
     f.Data.First(read);
-    EXPECT_EQ(t.FieldTextByName("No"), "1");
-    EXPECT_EQ(t.FieldTextByName("Memo"), "");
+    EXPECT_EQ(t.FieldByName("No").AsText(), "1");
+    EXPECT_EQ(t.FieldByName("Memo").AsText(), "");
     EXPECT_EQ(read.X, 6000.125);
     EXPECT_EQ(read.Y, 3000.5);
     EXPECT_EQ(read.Who, "Иванов");
@@ -121,10 +121,10 @@ TEST(TDataMapMemo, AppendedNoteTakesAuthorAndDateAsItsLastChange)
     EXPECT_EQ(read.Type, "Замечание");
     EXPECT_NEAR(read.DateIn, WRITTEN, 0.5 / 86400000.0);
     EXPECT_EQ(read.DateEdit, read.DateIn);
-    EXPECT_EQ(t.FieldTextByName("DateIn"), "17.12.2026 14:05:33");
+    EXPECT_EQ(t.FieldByName("DateIn").AsText(), "17.12.2026 14:05:33");
 
     f.Data.Next(read);
-    EXPECT_EQ(t.FieldTextByName("No"), "2");
+    EXPECT_EQ(t.FieldByName("No").AsText(), "2");
     EXPECT_EQ(read.WhoEdit, "Б");
 }
 
@@ -155,6 +155,23 @@ TEST(TDataMapMemo, ReadNoteOnAnInactiveTableLeavesTheNote)
     EXPECT_EQ(note.DateEdit, before.DateEdit);
 }
 
+TEST(TDataMapMemo, NotesTableOpensWhateverItsFileIsCalled)
+{
+    // The engine is not chosen by the extension: a layer may name its notes
+    // file otherwise.
+    TempDir dir;
+    TDataMapMemo data;
+    const std::string name = dir.File("notes.mem");
+    data.CreateTable(name);
+    data.AppendNote(Note(7, 8));
+    data.CloseTables();
+    data.OpenTable(name);
+    TMemoData note;
+    data.First(note);
+    EXPECT_EQ(note.X, 7);
+    EXPECT_EQ(note.Y, 8);
+}
+
 TEST(TDataMapMemo, MovingStopsAtEitherEndOfTheTable)
 {
     NotesFixture f;
@@ -175,7 +192,7 @@ TEST(TDataMapMemo, MovingStopsAtEitherEndOfTheTable)
     EXPECT_EQ(note.Y, 20);
 
     f.Data.CloseTables();
-    EXPECT_THROW(f.Data.Next(note), ETableError);
+    EXPECT_THROW(f.Data.Next(note), EDatabaseError);
 }
 
 TEST(TDataMapMemo, MemoWrittenThroughTheTableReadsBackAfterReopening)
@@ -185,20 +202,21 @@ TEST(TDataMapMemo, MemoWrittenThroughTheTableReadsBackAfterReopening)
     f.Data.AppendNote(Note(2, 2));
     const std::string shortMemo = "Проверить границу участка";
     const std::string longMemo = Repeat("ё", 3000) + " конец";
-    ParadoxTable& t = f.Data.TableMapMemo();
-    int memo = t.FieldIndex("Memo");
+    TableDataSet& t = f.Data.TableMapMemo();
     t.First();
-    t.SetFieldText(memo, shortMemo);
+    t.Edit();
+    t.FieldByName("Memo").SetAsText(shortMemo);
     t.Next(); // posts the first record
-    t.SetFieldText(memo, longMemo);
+    t.Edit();
+    t.FieldByName("Memo").SetAsText(longMemo);
     t.Post();
     f.Data.CloseTables();
 
     f.Data.OpenTable(f.Name);
     t.First();
-    EXPECT_EQ(t.FieldText(memo), shortMemo);
+    EXPECT_EQ(t.FieldByName("Memo").AsText(), shortMemo);
     t.Next();
-    EXPECT_EQ(t.FieldText(memo), longMemo);
+    EXPECT_EQ(t.FieldByName("Memo").AsText(), longMemo);
 }
 
 TEST(TDataMapMemo, WindowLookupTakesBoundsToTwoDecimals)
@@ -286,9 +304,10 @@ TEST(TDataMapMemo, PxlibReadsTheNotesTable)
     NotesFixture f;
     f.Data.AppendNote(Note(6000.125, -3000.5, "Иванов"));
     f.Data.AppendNote(Note(1, 2, "Б"));
-    ParadoxTable& t = f.Data.TableMapMemo();
+    TableDataSet& t = f.Data.TableMapMemo();
     t.First();
-    t.SetFieldText(t.FieldIndex("Memo"), "Проверить границу участка");
+    t.Edit();
+    t.FieldByName("Memo").SetAsText("Проверить границу участка");
     t.Post();
     f.Data.CloseTables();
 

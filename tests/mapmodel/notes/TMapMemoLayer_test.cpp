@@ -106,7 +106,7 @@ TEST(TMapMemoLayer, OpenFileOnAnExistingTableOpensItWithoutAsking)
     EXPECT_TRUE(other.StoreOpen());
     ASSERT_TRUE(other.GetDataSet().Active());
     EXPECT_EQ(other.GetDataSet().RecordCount(), 3);
-    EXPECT_EQ(other.GetDataSource().DataSet(), &other.GetDataSet());
+    EXPECT_EQ(other.GetDataSource().GetDataSet(), &other.GetDataSet());
 
     // Moving to a missing table closes the old one even when the user
     // declines to create the new.

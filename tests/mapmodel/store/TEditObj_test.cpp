@@ -400,11 +400,21 @@ TEST(TEditObj, LocatorCarriesCodeAndCardFlags)
     EXPECT_EQ(obj.Locator()->Image.Word(OUT_CODE), 9);
     EXPECT_FALSE(obj.HasCard()); // no layer, no view forms
 
+    // The show-link-line flag lives in the object only: the stored header
+    // copy and the card data do not change with it.
+    EXPECT_FALSE(obj.GetShowLinkLine());
+    const RecordImage header = obj.Locator()->Image;
+    obj.SetShowLinkLine(true);
+    EXPECT_TRUE(obj.GetShowLinkLine());
+    EXPECT_EQ(obj.Locator()->Image, header);
+    EXPECT_EQ(obj.GetDBViewData(), TObjDBViewData());
+
     obj.GetDBViewData().CardDX = 4;
     obj.ResetForKind(EDIT_CONTOUR);
     EXPECT_EQ(obj.Locator(), nullptr);
     EXPECT_EQ(obj.GetDBViewData(), TObjDBViewData());
     EXPECT_FALSE(obj.GetCardKept());
+    EXPECT_FALSE(obj.GetShowLinkLine());
 
     // Texts carry no card state.
     obj.ResetForKind(EDIT_TEXT);

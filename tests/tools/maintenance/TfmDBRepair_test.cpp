@@ -36,9 +36,8 @@ protected:
         Window = WindowOnMapFile(Dir.File("vorlan"), Dir.File("users.bin"), Files.Map, 1);
         Parcels = dynamic_cast<TMapLayer*>(Window->Map()->FindByName("Участки"));
         ASSERT_NE(Parcels, nullptr);
-        Link = Parcels->Links().GetCurrentLink();
-        if (!Link && Parcels->Links().Count() > 0)
-            Link = Parcels->Links().GetLink(0);
+        // The parcels' table link (their first link is the dataset's).
+        Link = Parcels->Links().FindByName("Участки");
         ASSERT_NE(Link, nullptr);
         // What the window told on opening the map is not the dialog's.
         Ui.Messages.clear();
