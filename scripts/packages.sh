@@ -24,6 +24,9 @@ TEST_PACKAGES=(
   # sql connections: a throw-away PostgreSQL server, and SQLite's ODBC driver
   # for the Driver= connection test
   postgresql unixodbc libsqliteodbc
+  # viewers
+  unrtf  # the rich text reader's plain text, cross-checked
+  # end viewers
 )
 
 install_missing() {

@@ -802,6 +802,13 @@ private:
     // windows are made by this window.
     void CloseCatalogueAndNotes();
     std::unique_ptr<HandOverChannel> FHandOverChannel;
+    // record view
+    // What the record view asks of this window (TMapWindow_DataView.cpp):
+    // made with the record view, and outliving it.
+    class DataViewLink;
+    DataViewHost* DataViewHostOf();
+    std::unique_ptr<DataViewHost> FDataViewHost;
+    // end record view
     // Window-owned tool window; a child of this window with its own frame.
     std::unique_ptr<TDBViewForm> FDBViewForm;
     // </command line and hand-over: state>

@@ -394,7 +394,7 @@ void TMapWindow::ToggleDataView()
 void TMapWindow::OpenDataViewOnCurrentLayer()
 {
     if (!FDBViewForm)
-        FDBViewForm = std::make_unique<TDBViewForm>(this);
+        FDBViewForm = std::make_unique<TDBViewForm>(this, DataViewHostOf());
     TMapLayer* layer = Map() ? Map()->CurrentLayer() : nullptr;
     if (layer) {
         FDBViewForm->SetLinkList(&layer->Links());

@@ -14,10 +14,12 @@
 #include "app/shell/TVorlanCfg.h"
 #include "app/users/MUser.h"
 #include "database/links/TDBLinkSetup.h"
+#include "database/recordview/TDBViewForm.h"
 #include "database/recordview/TSetFilterForm.h"
 #include "database/tree/TfmMDBObjectSelect.h"
 #include "documents/printing/TfmMapStructPrint.h"
 #include "foundation/drawing/Palette.h"
+#include "foundation/drawing/TMObject.h"
 #include "foundation/persistence/TFileNameList.h"
 #include "foundation/styles/StyleLibrary.h"
 #include "foundation/styles/TStyleFile.h"
@@ -281,6 +283,11 @@ bool TMapWindow::CloseMap()
 {
     if (!FMap)
         return true;
+    // What is typed in the record view belongs to a record of the map.
+    if (FDBViewForm && FDBViewForm->GetEditMode()) {
+        ShowWarning(DATA_VIEW_EDIT_UNFINISHED);
+        return false;
+    }
     if (!StopMapDraw() || !SaveMapOrAskToDrop())
         return false;
     ShowMap(nullptr);
@@ -659,10 +666,11 @@ LayerManagerServices TMapWindow::LayerManagerServicesOfProgram()
     };
     services.SelectDataSet = [](MapDataSet* current) -> std::optional<std::string> {
         TfmMDBObjectSelect dialog(QApplication::activeWindow());
-        dialog.SetSelected(current);
+        // The layer's dataset is an object of the database tree.
+        dialog.SetSelected(dynamic_cast<TMObject*>(current));
         if (!dialog.Execute() || !dialog.GetSelected())
             return std::nullopt;
-        return dialog.GetSelected()->FullName();
+        return dialog.GetSelected()->GetFullName();
     };
     services.AskStructPrint = [] {
         InstallPrintFileChoice(QApplication::activeWindow());
@@ -740,7 +748,3 @@ void TMapWindow::ForgetTextEntryStyle()
     FTextStyleCode = TEXT_DEFAULT_STYLE;
     FTextStyle = nullptr;
 }
-
-// Filled by the data-view work.
-void TMapWindow::BindDataViewToCurrentLayer() {}
-void TMapWindow::ReleaseDataViewForLayerManager() {}

@@ -3,6 +3,7 @@
 #include "app/dialogs/TMapMemoEdit.h"
 #include "app/dialogs/TMapProperty.h"
 #include "app/shell/ProgramGlobals.h"
+#include "database/recordview/TDBViewForm.h"
 #include "mapmodel/layers/StoreOutlineLayer.h"
 #include "mapmodel/layers/TSymLayer.h"
 #include "mapmodel/map/ElementRemoval.h"
@@ -12,6 +13,7 @@
 #include "mapmodel/notes/TMapMemoLayer.h"
 #include "mapmodel/store/TEditObj.h"
 #include "mapmodel/store/TFindPolyData.h"
+#include "mapmodel/tables/TDBLinkList.h"
 #include "mapmodel/ui/TDMMapView.h"
 #include "platform/core/Exception.h"
 #include "platform/core/UiHooks.h"
@@ -459,6 +461,9 @@ void TMapWindow::ForgetMapObjects()
     SetSnapEditObj(nullptr);
     if (FSpareEditObj)
         FSpareEditObj->SetLocator(nullptr);
+    // The record view outlives the map; the map's sets and links do not.
+    if (FDBViewForm)
+        FDBViewForm->ReleaseMapData();
     // The notes window outlives the map; its typed text is posted first.
     if (auto* notes = dynamic_cast<TMapMemoEdit*>(FMapMemoEdit.get()))
         notes->SetLayer(nullptr);
@@ -491,6 +496,9 @@ void TMapWindow::ForgetLayer(TMapItem* element)
         FSpareEditObj->SetLocator(nullptr);
     if (auto* notes = dynamic_cast<TMapMemoEdit*>(FMapMemoEdit.get()); notes && LiesIn(notes->Layer(), element))
         notes->SetLayer(nullptr);
+    // The record view follows the links of a layer that is going.
+    if (FDBViewForm && FDBViewForm->LinkList() && LiesIn(FDBViewForm->LinkList()->Layer(), element))
+        FDBViewForm->ReleaseMapData();
     if (TfmSymKoord* catalogue = Globals().fmSymKoord.get();
         catalogue && LiesIn(static_cast<const TMapObj*>(catalogue->SymLayer()), element))
         catalogue->SetSymLayer(nullptr);

@@ -8,6 +8,7 @@
 #include "app/shell/TfmWhatsNew.h"
 #include "app/users/LogOn.h"
 #include "app/users/MUser.h"
+#include "database/recordview/TfmOleForm.h"
 #include "foundation/ui/WidgetUiHooks.h"
 #include "platform/core/Exception.h"
 #include "platform/core/UiHooks.h"
@@ -92,6 +93,8 @@ int RunProgram(const ProgramSteps& steps)
         window.FormCreate();
         // Created hidden; shown only by its command.
         auto whatsNew = std::make_unique<TfmWhatsNew>();
+        // The owner of the documents' embedded objects, for the whole run.
+        auto oleForm = std::make_unique<TfmOleForm>();
 
         const bool handOver = g.Cfg->OnlyOneInstance && g.RunningInstanceFound;
         // The hand-over was sent while the window was made; the running
@@ -112,6 +115,7 @@ int RunProgram(const ProgramSteps& steps)
             window.SetWriteSettingsAtExit(false);
         }
         whatsNew.reset();
+        oleForm.reset();
         // The window's destruction runs FormDestroy, which writes the
         // settings.
     }

@@ -200,8 +200,8 @@ public:
     bool HasLayer(TMapLayer* layer) const;
     int LayerCount() const { return int(FLayers.size()); }
     const std::vector<TMapLayer*>& Layers() const { return FLayers; }
-    // Over the linked layers that are visible, in order: the first object
-    // found.
+    // Over the linked layers that are visible and open to the user's
+    // level, in order: the first object found.
     TEditObjPtr FindObjectByCode(int32_t code);
     TEditObjPtr FindObjectAt(double x, double y);
     void ClearObjectCache();

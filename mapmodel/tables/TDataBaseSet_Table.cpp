@@ -531,7 +531,7 @@ bool TDataBaseSet::HasLayer(TMapLayer* layer) const
 TEditObjPtr TDataBaseSet::FindObjectByCode(int32_t code)
 {
     for (TMapLayer* layer : FLayers) {
-        if (!layer || !layer->GetVisible())
+        if (!layer || !layer->GetVisible() || !layer->AccessOpen())
             continue;
         if (TEditObjPtr object = layer->FindByCode(code))
             return object;
@@ -542,7 +542,7 @@ TEditObjPtr TDataBaseSet::FindObjectByCode(int32_t code)
 TEditObjPtr TDataBaseSet::FindObjectAt(double x, double y)
 {
     for (TMapLayer* layer : FLayers) {
-        if (!layer || !layer->GetVisible())
+        if (!layer || !layer->GetVisible() || !layer->AccessOpen())
             continue;
         if (TEditObjPtr object = layer->FindFirstAt(x, y, 10.0, 500.0))
             return object;

@@ -109,7 +109,8 @@ TEST_F(WindowRequests, DataViewRequestsGoAsFarAsTheyAreSet)
         TDBViewForm* view = Window->DBViewForm();
         ASSERT_NE(view, nullptr) << c.What;
         EXPECT_TRUE(view->isVisible()) << c.What;
-        EXPECT_EQ(view->windowTitle().toStdString(), "Просмотр данных") << c.What;
+        // No map is open: the window follows no data.
+        EXPECT_EQ(view->windowTitle().toStdString(), "Нет связанных данных") << c.What;
         EXPECT_EQ(view->RequestedDataBase(), "Улицы") << c.What;
         EXPECT_EQ(view->LocatedField(), c.LocatedField) << c.What;
         EXPECT_EQ(FindPlanPresses, c.Presses) << c.What;

@@ -8,6 +8,11 @@
 #include "app/users/MUser.h"
 #include "app/users/UsersFile.h"
 #include "database/links/TDBLinkSetup.h"
+#include "database/tree/LoadDatabaseGroups.h"
+#include "database/tree/TMDBGroup.h"
+#include "database/tree/TMDBGroupList.h"
+#include "database/tree/TMDataSet.h"
+#include "database/tree/TMDatabase.h"
 #include "database/tree/TfmMDBObjectSelect.h"
 #include "foundation/persistence/TFileNameList.h"
 #include "foundation/styles/TStyleFile.h"
@@ -600,6 +605,34 @@ TEST_F(MapFileCommands, LayerManagerGetsTheViewTheUserAndTheServicesAndAutomatic
     Window->OpenLayerManager(Window->Map());
     EXPECT_EQ(services.UserLevel, 3);
 }
+
+// pickers
+TEST_F(MapFileCommands, TheDataSetPickerOpensOnTheLayersDataSetAndAnswersTheChosenFullName)
+{
+    LoadDatabaseGroups(Dir.File("absent.dgl"));
+    struct FreeTree {
+        ~FreeTree() { FreeDatabaseGroups(); }
+    } freeTree;
+    auto* group = static_cast<TMDBGroup*>(DatabaseGroups()->AddNew());
+    auto* database = static_cast<TMDatabase*>(group->AddNewByCode(4100));
+    database->SetName("База");
+    auto* parcels = static_cast<TMDataSet*>(database->Tables()->AddNew());
+    parcels->SetName("Участки");
+    auto* streets = static_cast<TMDataSet*>(database->Tables()->AddNew());
+    streets->SetName("Улицы");
+    const LayerManagerServices services = Window->LayerManagerServicesOfProgram();
+    TMObject* shownSelected = nullptr;
+    WhenModal<TfmMDBObjectSelect>([&](TfmMDBObjectSelect& dialog) {
+        shownSelected = dialog.GetSelected();
+        dialog.SetSelected(streets);
+        dialog.btOk()->click();
+    });
+    EXPECT_EQ(services.SelectDataSet(parcels), "База.Улицы");
+    EXPECT_EQ(shownSelected, parcels);
+    WhenModal<TfmMDBObjectSelect>([&](TfmMDBObjectSelect& dialog) { dialog.btCancel()->click(); });
+    EXPECT_EQ(services.SelectDataSet(parcels), std::nullopt);
+}
+// end pickers
 
 TEST_F(MapFileCommands, AfterABulkRewriteTheObjectSlotsOfThatLayerAreDropped)
 {

@@ -14,6 +14,7 @@
 #include "app/users/MUser.h"
 #include "app/users/UsersFile.h"
 #include "database/recordview/TSetFilterForm.h"
+#include "database/recordview/TfmOleForm.h"
 #include "database/search/TFindAdress.h"
 #include "database/search/TfmSetFind.h"
 #include "database/tree/LoadDatabaseGroups.h"
@@ -457,6 +458,23 @@ TEST_F(StartupTest, FailedLogOnEndsWithoutWritingTheSettings)
     EXPECT_FALSE(FileExists(IniName()));
     EXPECT_EQ(Globals().FindAdress, nullptr);
 }
+
+// viewers
+TEST_F(StartupTest, EmbeddedObjectFormLivesForTheWholeRun)
+{
+    bool madeBeforeLogOn = false;
+    ProgramSteps steps;
+    steps.LogOn = [&] {
+        madeBeforeLogOn = fmOleForm != nullptr && fmOleForm->isHidden();
+        return false;
+    };
+    steps.ServerName = "vorlan-test-" + std::to_string(QCoreApplication::applicationPid());
+
+    EXPECT_EQ(RunProgram(steps), 0);
+    EXPECT_TRUE(madeBeforeLogOn);
+    EXPECT_EQ(fmOleForm, nullptr);
+}
+// end viewers
 
 TEST_F(StartupTest, SuccessfulLogOnMakesTheResidentWindowsAndWritesTheSettingsAtTheEnd)
 {
