@@ -125,8 +125,13 @@ void TBlockList::SyncSlots()
 
 int TBlockList::AddSlot(int32_t usage)
 {
+    return AddSlot(usage, NewRecord());
+}
+
+int TBlockList::AddSlot(int32_t usage, std::unique_ptr<BlockRecord> record)
+{
     SyncSlots();
-    Add(NewRecord());
+    Add(std::move(record));
     FUsage.Append(usage);
     FSlotOfRecord[FItems.back().get()] = Count() - 1;
     return Count() - 1;
@@ -190,7 +195,7 @@ BlockRecord* TBlockList::GetBlock(int32_t b)
     if (!record) {
         int slot;
         if (Count() < FMaximum) {
-            slot = AddSlot(1);
+            slot = AddSlot(1, std::make_unique<BlockRecord>(BlockRecord::Unfilled{}));
         } else {
             slot = FUsage.LeastUsed();
             FUsage.Set(slot, 1);
@@ -202,7 +207,13 @@ BlockRecord* TBlockList::GetBlock(int32_t b)
         // A failed read leaves the record holding no block rather than the
         // number of a block whose bytes it does not have.
         record->Number = -1;
-        ReadBlock(*record, b);
+        try {
+            ReadBlock(*record, b);
+        } catch (...) {
+            // A record left unread holds zeros, as a new record does.
+            record->Words.fill(0);
+            throw;
+        }
         FSlotOfNumber[b] = slot;
     }
     record->Cursor = 0;

@@ -26,11 +26,19 @@
 static_assert(std::endian::native == std::endian::little, "blocks are held as little-endian words");
 
 struct BlockRecord {
+    // A record whose words a block read fills at once: a draw opens the
+    // store afresh and fills its whole cache, and zeroing each record first
+    // would only be written over.
+    struct Unfilled {};
+
+    BlockRecord() : Words{} {}
+    explicit BlockRecord(Unfilled) {}
+
     // Word index into the block: 1 = the first record.
     int32_t Cursor = 0;
     int32_t Number = -1;
     // Word 0: the record count; words 1..7999: the records.
-    std::array<int32_t, BLOCK_WORDS> Words{};
+    std::array<int32_t, BLOCK_WORDS> Words;
 
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(Words.data()); }
     const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(Words.data()); }
@@ -141,6 +149,7 @@ private:
     void SyncSlots();
     // Adds a record to the cache with the given counter; its slot.
     int AddSlot(int32_t usage);
+    int AddSlot(int32_t usage, std::unique_ptr<BlockRecord> record);
     // One positioned write of the data file; EWriteError when short.
     void WriteAt(int64_t offset, const void* bytes, size_t count);
     // Forgets the blocks read ahead (any write, and the file's opening and
