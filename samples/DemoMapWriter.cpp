@@ -1,7 +1,10 @@
 #include "samples/DemoMapWriter.h"
 
+#include "samples/DemoAddresses.h"
+
 #include "app/users/PasswordDigest.h"
 #include "app/users/UsersFile.h"
+#include "database/search/TDBFindList.h"
 #include "database/tree/TMDBGroup.h"
 #include "database/tree/TMDBGroupList.h"
 #include "database/tree/TMDataSet.h"
@@ -33,6 +36,8 @@
 #include "mapmodel/layers/TSymLayer.h"
 #include "mapmodel/layers/TTextLayer.h"
 #include "mapmodel/map/MapSwitches.h"
+#include "mapmodel/map/TAdressData.h"
+#include "mapmodel/map/TAdressItem.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TMapGroup.h"
 #include "mapmodel/notes/TNoteLayer.h"
@@ -46,6 +51,7 @@
 #include "mapmodel/tables/TDBOformLayer.h"
 #include "mapmodel/tables/TDBPole.h"
 #include "mapmodel/tables/TDataBaseSet.h"
+#include "mapmodel/tables/TDataFile.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Exception.h"
 #include "platform/db/DbAliases.h"
@@ -101,9 +107,12 @@ constexpr double STREET_WIDTH = 20;
 constexpr int AXES = 4;
 constexpr int BLOCKS = AXES - 1;
 constexpr double STREET_NAME_HEIGHT = 8;
+constexpr double HOUSE_NUMBER_HEIGHT = 4;
 
-const char* const STREETS_ALONG_Y[AXES] = {"ул. Садовая", "ул. Лесная", "ул. Центральная", "ул. Школьная"};
-const char* const STREETS_ALONG_X[AXES] = {"пер. Речной", "ул. Мира", "ул. Полевая", "пер. Южный"};
+// The street base lists the streets along Y first, then those along X.
+const char* const* const STREETS_ALONG_Y = DEMO_STREET_NAMES;
+const char* const* const STREETS_ALONG_X = DEMO_STREET_NAMES + AXES;
+static_assert(DEMO_STREET_COUNT == 2 * AXES);
 
 struct ParcelKind {
     const char* Name;
@@ -498,6 +507,39 @@ void WriteParcelTable(const std::string& fileName)
     set.SetActive(false);
 }
 
+// The street base of the address search, in the system's own table format:
+// one record per street, the record number being the street's code.
+void WriteStreetBase(const std::string& fileName)
+{
+    TDataFile table(fileName);
+    table.AddDesk("NAME", "NAME", 60);
+    table.AddDesk("SECOND", "SECOND", 60);
+    table.AddDesk("THIRD", "THIRD", 60);
+    table.CreateFile();
+    for (const char* name : DEMO_STREET_NAMES) {
+        table.Append();
+        table.SetValue(0, name);
+        table.SetValue(1, DEMO_STREET_SECOND);
+        table.Post();
+    }
+    table.Close();
+}
+
+// The attribute-search settings of the program: one page over the parcels'
+// own table, searched by owner or number.
+void WriteFindSettings(const std::string& fileName)
+{
+    TDBFindList list;
+    auto item = std::make_unique<TDBFindItem>();
+    item->SetName(DEMO_FIND_SETTING);
+    item->SetDataSetName(DEMO_FIND_SET);
+    item->SetDefaultField(DEMO_FIND_SEARCH[0]);
+    item->VisibleFields().assign(std::begin(DEMO_FIND_VISIBLE), std::end(DEMO_FIND_VISIBLE));
+    item->SearchFields().assign(std::begin(DEMO_FIND_SEARCH), std::end(DEMO_FIND_SEARCH));
+    list.AddItem(std::move(item));
+    list.SaveToFile(fileName);
+}
+
 // --- the map ---------------------------------------------------------------------
 
 TMapGroup* AddGroup(TMap& map, const char* name)
@@ -698,6 +740,32 @@ void AddCadastre(TMapGroup& group, const std::string& folder, const std::string&
     FinishStoreLayer(*notes, "notes.&qz");
 }
 
+// The house numbers of the address search: one text per building, coded
+// with its street's code, in the street names' style.
+void AddHouseNumbers(TMapGroup& group, const std::string& folder)
+{
+    auto* houses = AddStoreLayer<TTextLayer>(group, DEMO_HOUSE_LAYER, folder, DEMO_HOUSE_FILE);
+    houses->SetStyleCode(STREET_NAME_STYLE);
+    for (const DemoHouse& house : DEMO_HOUSES) {
+        const double length = HOUSE_NUMBER_HEIGHT / 2 * double(Utf8Length(house.Number));
+        auto obj = NewObject(EDIT_TEXT, house.StreetCode);
+        obj->SetText(house.Number);
+        obj->Points().Base = {house.X, house.Y};
+        obj->Points().Direction = {house.X, house.Y + length};
+        houses->AddObject(*obj);
+    }
+    FinishStoreLayer(*houses, DEMO_HOUSE_FILE);
+}
+
+void AddAddressData(TMap& map, const std::string& streetBase)
+{
+    TAdressData& data = map.AddressData();
+    data.StreetBaseName.SetText(streetBase);
+    auto item = std::make_unique<TAdressItem>();
+    item->LayerName.SetText(DEMO_HOUSE_LAYER);
+    data.Add(std::move(item));
+}
+
 void AddSigns(TMapGroup& group, const std::string& folder)
 {
     auto* signs = AddStoreLayer<TSymLayer>(group, "Условные знаки", folder, "signs.&qz");
@@ -759,7 +827,10 @@ void WriteMap(const DemoFiles& files)
 
     AddRaster(*AddGroup(map, "Растровая основа"), files);
     AddStreets(*AddGroup(map, "Улицы"), files.Folder);
-    AddCadastre(*AddGroup(map, "Кадастр"), files.Folder, files.Table);
+    TMapGroup* cadastre = AddGroup(map, "Кадастр");
+    AddCadastre(*cadastre, files.Folder, files.Table);
+    AddHouseNumbers(*cadastre, files.Folder);
+    AddAddressData(map, files.StreetBase);
     AddSigns(*AddGroup(map, "Знаки"), files.Folder);
     map.AssignMissingItemCodes();
     map.SaveToFile(files.Map);
@@ -783,6 +854,7 @@ DemoFiles DemoFilesIn(const std::string& folder)
     f.DatabaseGroup = folder + "/Демо.dbg";
     f.DataTable = folder + "/parcels.dbf";
     f.Aliases = folder + "/DBAliases.ini";
+    f.StreetBase = folder + "/" + DEMO_STREET_BASE;
     return f;
 }
 
@@ -804,6 +876,7 @@ DemoFiles WriteDemoMap(const std::string& folder)
     WriteStyleList(files.StyleLibrary, files.StyleList);
     WriteUsers(files.Users);
     WriteParcelTable(files.Table);
+    WriteStreetBase(files.StreetBase);
     WriteDataTable(files.DataTable);
     WriteAliases(files);
     WriteDatabaseGroups(files);
@@ -843,6 +916,10 @@ void WriteDemoSettings(const DemoFiles& files, const std::string& iniFileName)
         programAliases.Add({DEMO_ALIAS, "STANDARD", files.Folder, "Демонстрационный план"});
         programAliases.Save();
     }
+    // The search settings are the program's own, kept in its folder.
+    const std::string findSettings = FolderPart(iniFileName) + DEMO_FIND_FILE;
+    if (!FileExists(findSettings))
+        WriteFindSettings(findSettings);
     if (unusable("MapEdit", "DefaultsMap")) {
         ini.WriteString("MapEdit", "DefaultsMap", files.Map);
         ini.WriteInteger("MapEdit", "VorlanOpenState", 1);

@@ -2,7 +2,8 @@
 // Writes the demo: a small survey plan of a few street blocks with its style
 // library, simple style file, palette, style list, users file, attribute
 // table and raster sheets, all through the program's own writers, and the
-// settings file that makes the program open it.
+// settings file that makes the program open it, with the attribute-search
+// setting of the program's map search.
 //
 // The plan lies in a local system in metres (X north, Y east): a square of
 // DEMO_SIDE metres whose south-west corner is (DEMO_SOUTH_X, DEMO_WEST_Y),
@@ -54,6 +55,8 @@ struct DemoFiles {
     // The alias file that names the demo folder; WriteDemoSettings puts the
     // alias into the program's own alias file too.
     std::string Aliases;
+    // The street base of the map's address data (see DemoAddresses.h).
+    std::string StreetBase;
 };
 
 // The alias of the demo's database and the full name of its dataset.
@@ -77,4 +80,7 @@ DemoFiles WriteDemoMap(const std::string& folder);
 // name no usable file are changed; the rest of the file is kept. The alias
 // file beside the settings (the program's folder) gets the demo's alias when
 // it has none of that name that reaches a folder.
+// The program's folder gets the demo's attribute-search settings
+// (DBFindSet.bin, one setting over the parcels' table) unless it has such a
+// file already.
 void WriteDemoSettings(const DemoFiles& files, const std::string& iniFileName);

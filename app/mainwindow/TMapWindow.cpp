@@ -419,10 +419,18 @@ void TMapWindow::InitGlobals()
 
     g.DBFindList = std::make_unique<TDBFindList>();
     const std::string findSettings = g.ProgramFolder + "DBFindSet.bin";
-    if (FileExists(findSettings))
-        g.DBFindList->LoadFromFile(findSettings);
-    else
+    if (FileExists(findSettings)) {
+        // A damaged settings file must not stop the start: its error is
+        // shown and the list starts empty, still bound to the file.
+        try {
+            g.DBFindList->LoadFromFile(findSettings);
+        } catch (const Exception& e) {
+            g.DBFindList->FreeItems();
+            ShowError(e.what());
+        }
+    } else {
         g.DBFindList->SetFileName(findSettings);
+    }
 
     LoadKoordCommands(g.ProgramFolder);
     // The catalogue's print lives in the documents, which the tools cannot see.
@@ -569,6 +577,10 @@ void TMapWindow::FormClose()
 void TMapWindow::FormDestroy()
 {
     FCreated = false;
+    // searchwin
+    // The search window outlives this window.
+    ReleaseSearchWindow();
+    // end searchwin
     DMMapView->SetAutoRedraw(false);
     FLinkList.reset();
     FViewHistory.reset();

@@ -51,6 +51,9 @@ struct OpenMapDeleter {
 #include "app/shell/HandOverChannel.h"
 #include "app/shell/StartupRequests.h"
 #include "database/recordview/TDBViewForm.h"
+// searchwin
+#include "database/search/SearchHost.h"
+// end searchwin
 
 #include <memory>
 #include <string>
@@ -809,6 +812,16 @@ private:
     DataViewHost* DataViewHostOf();
     std::unique_ptr<DataViewHost> FDataViewHost;
     // end record view
+    // searchwin
+    // What the search window asks of this window (TMapWindow_Search.cpp):
+    // made on the first "Поиск на карте", outliving the search window's use
+    // of it. ReleaseSearchWindow takes the map's address data and this
+    // window back from the search window before either goes.
+    class SearchLink;
+    SearchHost* SearchHostOf();
+    void ReleaseSearchWindow();
+    std::unique_ptr<SearchHost> FSearchHost;
+    // end searchwin
     // Window-owned tool window; a child of this window with its own frame.
     std::unique_ptr<TDBViewForm> FDBViewForm;
     // </command line and hand-over: state>

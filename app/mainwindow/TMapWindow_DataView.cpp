@@ -6,6 +6,8 @@
 #include "app/shell/ProgramGlobals.h"
 #include "app/shell/TVorlanCfg.h"
 #include "app/users/MUser.h"
+#include "database/recordview/RecordCardLayout.h"
+#include "mapmodel/map/TAdressData.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TMapLayer.h"
 #include "mapmodel/store/TEditObj.h"
@@ -88,6 +90,18 @@ public:
         return cfg && cfg->fAfterLinkOnEdit;
     }
 
+    // card
+    DBPrintSettings GetDBPrintSettings() const override
+    {
+        const TVorlanCfg* cfg = Globals().Cfg.get();
+        return cfg ? cfg->DBPrint : DBPrintSettings();
+    }
+    double GetScaleDenominator() const override { return FWindow.GetScaleDenominator(); }
+    std::string MapFileName() const override { return FWindow.Map() ? FWindow.Map()->GetFileName() : std::string(); }
+    TAdressData* AddressData() const override { return FWindow.Map() ? &FWindow.Map()->AddressData() : nullptr; }
+    std::string ProgramFolder() const override { return Globals().ProgramFolder; }
+    // end card
+
 private:
     TMapWindow& FWindow;
 };
@@ -96,6 +110,11 @@ DataViewHost* TMapWindow::DataViewHostOf()
 {
     if (!FDataViewHost)
         FDataViewHost = std::make_unique<DataViewLink>(*this);
+    // card: the record card becomes a document and is printed with the map
+    // documents; until then printing a card does nothing.
+    if (!RecordCardPrinter())
+        RecordCardPrinter() = [](const RecordCardLayout&, const DBPrintSettings&) {};
+    // end card
     return FDataViewHost.get();
 }
 

@@ -426,6 +426,10 @@ void TMapWindow::UpdateRecentMenu()
 void TMapWindow::ShowMap(std::unique_ptr<TMap, OpenMapDeleter> map)
 {
     ForgetMapObjects();
+    // searchwin
+    // The search window holds the address data of the map that goes.
+    ReleaseSearchWindow();
+    // end searchwin
     // The transformation job must never read an item of a closed map.
     TransformJob().ForgetAllSources();
     FMap = std::move(map);
@@ -659,6 +663,12 @@ LayerManagerServices TMapWindow::LayerManagerServicesOfProgram()
     services.MapNoteParam = g.MapNoteParam.get();
     services.AddLayers = g.fmAddLayers.get();
     services.FilterForm = g.SetFilterForm.get();
+    // filters
+    // The form works on a copy of the layer's filters and gives back the
+    // index it ends on.
+    if (TSetFilterForm* form = g.SetFilterForm.get())
+        services.EditFilter = [form](TMapLayer& layer, int32_t& index) { return form->Execute(layer, index); };
+    // end filters
     services.EditDatabaseLinks = [](TDBLinkList& links) {
         TDBLinkSetup dialog(QApplication::activeWindow());
         dialog.SetLinkList(&links);

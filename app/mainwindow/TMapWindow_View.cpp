@@ -14,7 +14,6 @@
 #include "app/shell/TVorlanCfg.h"
 #include "app/users/MUser.h"
 #include "database/recordview/TDBViewForm.h"
-#include "database/search/TFindAdress.h"
 #include "foundation/geometry/TRectDouble.h"
 #include "foundation/styles/TStyleFile.h"
 #include "foundation/ui/WaitCursor.h"
@@ -477,14 +476,6 @@ void TMapWindow::WriteSetMapFile()
     SafeSaveStream stream(fileName);
     stream.WriteBuffer(text.data(), text.size());
     stream.Commit();
-}
-
-void TMapWindow::sbAdressClick()
-{
-    TFindAdress* search = Globals().FindAdress.get();
-    if (!Map() || !search)
-        return;
-    search->show();
 }
 
 void TMapWindow::sbCalcClick()

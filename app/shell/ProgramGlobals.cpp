@@ -3,6 +3,9 @@
 #include "app/shell/TVorlanCfg.h"
 #include "app/users/MUser.h"
 #include "database/recordview/TSetFilterForm.h"
+// filters
+#include "database/recordview/TSetRangeForm.h"
+// end filters
 #include "database/search/TDBFindList.h"
 #include "database/search/TFindAdress.h"
 #include "database/search/TfmSetFind.h"
@@ -35,16 +38,22 @@ void CreateResidentWindows()
     g.fmSymKoord = std::make_unique<TfmSymKoord>();
     g.fmAddLayers = std::make_unique<TfmAddLayers>();
     g.fmKoordGo = std::make_unique<TfmKoordGo>();
-    g.fmSetFind = std::make_unique<TfmSetFind>();
+    g.fmSetFind = std::make_unique<TfmSetFind>(g.DBFindList.get());
     g.MapNoteParam = std::make_unique<TMapNoteParam>();
     g.LineAttrForm = std::make_unique<TLineAttrForm>();
     g.NoteFontForm = std::make_unique<TNoteFontForm>();
     g.SetFilterForm = std::make_unique<TSetFilterForm>();
+    // filters
+    g.SetRangeForm = std::make_unique<TSetRangeForm>();
+    // end filters
 }
 
 void ReleaseGlobals()
 {
     ProgramGlobals& g = Globals();
+    // filters
+    g.SetRangeForm.reset();
+    // end filters
     g.SetFilterForm.reset();
     g.NoteFontForm.reset();
     g.LineAttrForm.reset();

@@ -20,6 +20,9 @@ class TLineAttrForm;
 class TMapNoteParam;
 class TNoteFontForm;
 class TSetFilterForm;
+// filters
+class TSetRangeForm;
+// end filters
 class TVorlanCfg;
 class TfmAddLayers;
 class TfmKoordGo;
@@ -67,13 +70,17 @@ struct ProgramGlobals {
     std::unique_ptr<TLineAttrForm> LineAttrForm;
     std::unique_ptr<TNoteFontForm> NoteFontForm;
     std::unique_ptr<TSetFilterForm> SetFilterForm;
+    // filters
+    // The search area form of the layer test, made after the filter form.
+    std::unique_ptr<TSetRangeForm> SetRangeForm;
+    // end filters
     // </start-up and shut-down>
 };
 
 ProgramGlobals& Globals();
 
 // <start-up and shut-down>
-// The nine resident tool windows, in the order the program makes them.
+// The resident tool windows, in the order the program makes them.
 void CreateResidentWindows();
 // Frees the program-wide objects of start-up (windows among them, which must
 // go while the application object exists) and takes them out of the map

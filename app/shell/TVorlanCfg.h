@@ -10,6 +10,7 @@
 // Field names follow their ini keys; the section of each is noted. Initial
 // values are the defaults a missing key reads as.
 
+#include "foundation/persistence/DBPrintSettings.h"
 #include "foundation/persistence/TFileCfg.h"
 #include "foundation/survey/AreaText.h"
 
@@ -146,23 +147,7 @@ public:
     bool fAfterLinkOnEdit = false;
 
     // Section "DBPrint": the record-card print.
-    bool fPrintTitle = true;
-    bool fPrintID = true;
-    bool fPrintPageNumber = true;
-    // 0 none, 1 before the data, 2 after, 3 own sheet first, 4 own sheet last.
-    uint8_t DBPrintMap = 1;
-    // 0 none, 1 top left, 2 top right, 3 bottom left, 4 bottom right.
-    uint8_t DBPrintScale = 2;
-    bool fScaleInMapFrame = false;
-    bool fMapBorder = true;
-    bool fDrawSelectObject = true;
-    // 0 the main window's scale, 1 fit the linked object, 2 MapScale.
-    uint8_t DBPrintMapScale = 1;
-    double MapScale = 2000;
-    uint8_t MapPageOrient = 0; // 0 portrait, else landscape
-    bool fNoMinScale = true;
-    bool fViewPoints = true;
-    double LineWidth = 0.5; // mm
+    DBPrintSettings DBPrint;
 
     // Section "Main": areas in hectares, else in square metres. The flag
     // itself is the program-wide one of FormatArea; every settings object

@@ -5,10 +5,12 @@
 // it, the map view (redraw, scale and its automatic redraw), the current
 // user's rights, and the settings the window reads and writes. Tests fake it.
 
+#include "foundation/persistence/DBPrintSettings.h"
 #include "mapmodel/store/EditObjPtr.h"
 
 #include <string>
 
+class TAdressData;
 class TEditObj;
 
 // Left, top, width and height of the record view; -1 keeps the designed
@@ -57,4 +59,18 @@ public:
     virtual void SetDataViewPlacement(const DataViewPlacement& placement) = 0;
     // "MapEdit" fAfterLinkOnEdit: start editing the object after a link.
     virtual bool AfterLinkOnEdit() const = 0;
+
+    // card
+    // --- the record card and the address batch ------------------------------
+    // The card settings (section "DBPrint").
+    virtual DBPrintSettings GetDBPrintSettings() const { return {}; }
+    // The main window's scale denominator; 0 without a map view.
+    virtual double GetScaleDenominator() const { return 0; }
+    // The file of the main window's current map; empty without a map.
+    virtual std::string MapFileName() const { return {}; }
+    // The current map's address data; none without a map. Not owned.
+    virtual TAdressData* AddressData() const { return nullptr; }
+    // The program's folder, which holds "Adress.set" and "Adress.log".
+    virtual std::string ProgramFolder() const { return {}; }
+    // end card
 };

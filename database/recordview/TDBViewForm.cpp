@@ -526,10 +526,6 @@ void TDBViewForm::sbHideAddSetClick()
     ui->sbShowAddSet->show();
 }
 
-void TDBViewForm::sbPrintRecClick() {}
-void TDBViewForm::sbPrintRecMouseUp() {}
-void TDBViewForm::SpeedButton1Click() {}
-
 bool TDBViewForm::UserMayEdit() const
 {
     return FHost && FHost->UserMayEdit();

@@ -167,11 +167,22 @@ public:
     void cbDataBasesChange();
     void sbShowAddSetClick();
     void sbHideAddSetClick();
-    // The record card's printing and the address batch come later; no
-    // action yet.
     void sbPrintRecClick();
     void sbPrintRecMouseUp();
     void SpeedButton1Click();
+
+    // card
+    // --- the record card and the address batch (TDBViewForm_Print.cpp) ------
+    // What the card of the shown record is made from; a set is moved to the
+    // shown record first. (The elaborated name declares the struct of
+    // RecordCardLayout.h at namespace scope.)
+    struct RecordCardInput CardInput();
+    // The address batch is offered when a set is bound, the map has address
+    // data and the user may edit the map.
+    bool AddressBatchAvailable() const;
+    // Shows or hides "поиск по адресу" by AddressBatchAvailable.
+    void UpdateAddressBatchButton();
+    // end card
 
     // --- published handlers of the commands (TDBViewForm_Commands.cpp) -------
     void sbAddRecClick();

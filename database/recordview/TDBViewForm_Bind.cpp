@@ -139,6 +139,7 @@ void TDBViewForm::ApplyUserRights()
     ui->sbGetBlank->setEnabled(mayChange);
     if (!mayChange)
         ui->sbUnlinkObject->setEnabled(false);
+    UpdateAddressBatchButton(); // card
 }
 
 void TDBViewForm::ChooseSetForm()

@@ -55,18 +55,6 @@ const char* const ASK_CANCEL = "Отменить изменения?";
 const char* const ASK_DELETE = "Удалить текущую запись?";
 const char* const ASK_UNLINK = "Разорвать связь с объектом?";
 
-// Errors of the data layer end in the platform's error message; the window
-// keeps its mode.
-template <typename F>
-void RunCommand(F&& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    }
-}
-
 bool IsTextKind(uint8_t kind)
 {
     return kind >= POLE_STRING && kind <= POLE_BOOLEAN;
@@ -144,7 +132,7 @@ void TDBViewForm::sbEditOnClick()
 {
     if ((!FDataBaseSet && !FDataSet) || !UserMayEdit() || !ui->sbEditOn->isEnabled() || GetEditMode())
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         FAppending = false;
         SyncRecNo();
         if (RecordLabelText() == DATA_VIEW_NO_RECORD)
@@ -210,7 +198,7 @@ void TDBViewForm::sbUpdateRecClick()
 {
     if (!GetEditMode() || !UserMayEdit())
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         TEditObj* obj = LocatedEditObj();
         // The object's layer may refuse writing: the record is still saved,
         // without linking or marking the object.
@@ -248,7 +236,7 @@ void TDBViewForm::sbCancelEditClick()
         return;
     if (!ConfirmOkCancel(ASK_CANCEL))
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         if (FDataSet) {
             const ::DataSet* records = FDataSet->GetDataSet();
             if (records && (records->State() == DataSetState::Edit || records->State() == DataSetState::Insert))
@@ -275,7 +263,7 @@ void TDBViewForm::sbAddRecClick()
 {
     if (!UserMayEdit() || !ui->sbAddRec->isEnabled() || GetEditMode() || GetFindMode())
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         if (FDataSet) {
             FDataSet->Insert();
             UpdateRecordLabel();
@@ -319,7 +307,7 @@ void TDBViewForm::sbDelRecClick()
         return;
     if (!ConfirmOkCancel(ASK_DELETE))
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         FDataSet->Delete();
         UpdateRecordLabel();
     });
@@ -331,7 +319,7 @@ void TDBViewForm::sbSetBlankClick()
 {
     if (!FDataBaseSet || !FCurrentForm || FCurrentForm == FOwnForm.get())
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         SyncRecNo();
         FBlankNames.clear();
         FBlankTexts.clear();
@@ -354,7 +342,7 @@ void TDBViewForm::sbGetBlankClick()
 {
     if (!FDataBaseSet || !FCurrentForm || FCurrentForm == FOwnForm.get() || !UserMayEdit())
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         TDataBaseSet& set = *FDataBaseSet;
         for (size_t i = 0; i < FBlankNames.size(); ++i) {
             TDBPoleForm* pole = FCurrentForm->FindPoleForm(FBlankNames[i]);
@@ -377,7 +365,7 @@ void TDBViewForm::sbFindOnClick()
 {
     if ((!FDataBaseSet && !FDataSet) || !FCurrentForm || GetEditMode() || GetFindMode())
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         SetFindMode(true);
         if (FDataSet) {
             GenerateFindForm();
@@ -399,7 +387,7 @@ void TDBViewForm::sbFindRecClick()
 {
     if (!GetFindMode())
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         if (ui->cbFindNom->isChecked()) {
             // A text that is no number is refused before anything changes.
             const int n = StrToInt(Trim(ui->edNomRec->text().toStdString()));
@@ -517,14 +505,14 @@ void TDBViewForm::sbFindOnMouseDown()
 {
     if ((!FDataBaseSet && !FDataSet) || GetEditMode())
         return;
-    RunCommand([&] { FindNextRecord(); });
+    ShowingErrors([&] { FindNextRecord(); });
 }
 
 void TDBViewForm::sbCancelFindClick()
 {
     if (!GetFindMode())
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         ui->cbFindNom->setChecked(false);
         SetFindMode(false);
         if (FDataSet) {
@@ -590,7 +578,7 @@ void TDBViewForm::sbFindPlanClick()
 {
     if ((!FDataBaseSet && !FDataSet) || !FHost)
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         TEditObjPtr found;
         if (FDataSet) {
             found = FindDataSetObject(GetRecordId());
@@ -621,7 +609,7 @@ void TDBViewForm::sbLinkObjectClick()
 {
     if ((!FDataBaseSet && !FDataSet) || !FHost || !UserMayEdit())
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         TEditObj* obj = LocatedEditObj();
         if (!obj) {
             ShowWarning(MSG_NO_OBJECT);
@@ -665,7 +653,7 @@ void TDBViewForm::sbUnlinkObjectClick()
         return;
     if (!ConfirmOkCancel(ASK_UNLINK))
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         SetObjectLink(0);
         if (FDataSet)
             FDataSet->SetRecordLink(false);
@@ -690,7 +678,7 @@ void TDBViewForm::sbViewClick(int tag)
         ShowWarning(MSG_FINISH_EDIT);
         return;
     }
-    RunCommand([&] { ViewRecordFile(path); });
+    ShowingErrors([&] { ViewRecordFile(path); });
 }
 
 void TDBViewForm::ViewRecordFile(const std::string& path)
@@ -753,7 +741,7 @@ void TDBViewForm::sbSelClick(int tag)
     PlacedControls& placed = FPlaced[size_t(tag)];
     if (!placed.FileLabel || !placed.SelectButton || !placed.SelectButton->isEnabled())
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         if (FDataBaseSet)
             SyncRecNo();
         std::string initial = LocalFileOf(PlacedText(placed));
@@ -779,7 +767,7 @@ void TDBViewForm::sbLinkClearClick(int tag)
     PlacedControls& placed = FPlaced[size_t(tag)];
     if (!placed.FileLabel || !placed.ClearButton || !placed.ClearButton->isEnabled())
         return;
-    RunCommand([&] {
+    ShowingErrors([&] {
         if (FDataBaseSet)
             SyncRecNo();
         if (!GetEditMode())

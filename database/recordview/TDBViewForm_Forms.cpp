@@ -18,6 +18,7 @@
 #include "mapmodel/tables/TDBPole.h"
 #include "mapmodel/tables/TDBPoleForm.h"
 #include "mapmodel/tables/TDataBaseSet.h"
+#include "platform/canvas/CanvasColors.h"
 
 #include "ui_TDBViewForm.h"
 
@@ -40,8 +41,8 @@ QString Q(const std::string& text)
 }
 
 // Delphi's system colours of the generated forms.
-constexpr int32_t CL_BTN_FACE = int32_t(0x8000000F);
-constexpr int32_t CL_WINDOW = int32_t(0x80000005);
+constexpr int32_t CL_BTN_FACE = int32_t(0xFF00000F);
+constexpr int32_t CL_WINDOW = int32_t(0xFF000005);
 
 // A plain value edit: the set's forms read and fill it by the placed field.
 class FormEdit : public QLineEdit, public FormValueControl {
@@ -71,12 +72,14 @@ protected:
 
 QColor LayoutColor(int32_t color, const QPalette& palette)
 {
+    // Stored forms keep the system's button-face and window colours as
+    // system colours; a control takes them from its own palette, so that
+    // the form looks like the window around it.
     if (color == CL_BTN_FACE)
         return palette.color(QPalette::Button);
     if (color == CL_WINDOW)
         return palette.color(QPalette::Base);
-    const auto c = uint32_t(color);
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return RgbToQColor(ResolveColorRgb(uint32_t(color), nullptr));
 }
 
 QFont LayoutFont(const ControlLayout& layout)

@@ -4,6 +4,7 @@
 #include "mapmodel/map/TAdressItem.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TMapLayer.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/Stream.h"
 
 namespace {
@@ -65,6 +66,8 @@ void TAdressData::LoadFromStream(Stream& stream, bool checkCode)
         item->LoadFromStream(stream);
         Add(std::move(item));
     }
+    // Adding marks the list changed; what was just read is as stored.
+    FModified = false;
 }
 
 void TAdressData::SetMap(TMap* map)
@@ -87,4 +90,65 @@ void TAdressData::ResolveLayers()
 TAdressItem* TAdressData::Item(int index) const
 {
     return static_cast<TAdressItem*>(Items(index));
+}
+
+void TAdressData::Assign(TObjList& source)
+{
+    TObjList::Assign(source);
+    if (auto* data = dynamic_cast<TAdressData*>(&source))
+        StreetBaseName.SetText(data->StreetBaseName.Text());
+    FStreets.reset();
+}
+
+void TAdressData::LoadStreets()
+{
+    const std::string name = StreetBaseName.Text();
+    if (!FileExists(name))
+        throw EMap("База улиц " + name + " не найдена!");
+    if (!FStreets)
+        FStreets = std::make_unique<TStreetList>();
+    FStreets->LoadFromFile(name);
+}
+
+TStreetList& TAdressData::Streets()
+{
+    if (!FStreets) {
+        try {
+            LoadStreets();
+        } catch (const Exception&) {
+            // A missing or damaged base leaves the list empty; LoadStreets
+            // itself tells the user when the search window opens.
+        }
+        if (!FStreets)
+            FStreets = std::make_unique<TStreetList>();
+    }
+    return *FStreets;
+}
+
+bool TAdressData::FindAddress(const std::string& street, const std::string& house, TDblPoint& point)
+{
+    const int32_t code = Streets().FindCode(street);
+    if (code < 0)
+        return false;
+    return FindHouse(house, code, point);
+}
+
+bool TAdressData::FindHouse(const std::string& house, int32_t code, TDblPoint& point)
+{
+    if (!FMap)
+        return false;
+    for (int i = 0; i < Count(); ++i)
+        if (Item(i)->FindHouse(*FMap, house, code, point))
+            return true;
+    return false;
+}
+
+void TAdressData::ListHouses(std::vector<std::string>& strings, int32_t code)
+{
+    strings.clear();
+    if (!FMap)
+        return;
+    ResolveLayers();
+    for (int i = 0; i < Count(); ++i)
+        Item(i)->ListHouses(*FMap, strings, code);
 }

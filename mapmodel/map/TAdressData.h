@@ -1,11 +1,19 @@
 #pragma once
 // The map's address index (list code 0xF101): the street base file name as a
-// text(250) written whole (251 bytes), then the house-number layers. What the
-// index does with them belongs to the database side; the map model reads,
-// keeps and writes it and resolves the layer names.
+// text(250) written whole (251 bytes), then the house-number layers. The
+// street list is read from the base on first use and is never stored. A
+// house is found by its number among the texts of the house-number layers
+// whose object code is the street's code; layers closed to the user's level
+// are passed over.
 
 #include "foundation/persistence/TObjList.h"
+#include "foundation/geometry/TDblPoint.h"
 #include "mapmodel/map/FixedTextField.h"
+#include "mapmodel/map/TStreetList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 class TAdressItem;
 class TMap;
@@ -30,8 +38,30 @@ public:
     void ResolveLayers();
     TAdressItem* Item(int index) const;
 
+    // Items and header of the source, and its street base name; the street
+    // list is read anew on next use.
+    void Assign(TObjList& source) override;
+
+    // EMap "База улиц " + name + " не найдена!" when the file does not
+    // exist; else (re)reads the street list from it.
+    void LoadStreets();
+    // The street list, read on first use; empty (never raising) when the
+    // base is missing or unreadable.
+    TStreetList& Streets();
+    bool StreetsLoaded() const { return FStreets != nullptr; }
+    // The street's code by its name, then FindHouse. False when the street
+    // or the house is not found.
+    bool FindAddress(const std::string& street, const std::string& house, TDblPoint& point);
+    // The first house-number layer that has the text with that code gives
+    // its position in metres.
+    bool FindHouse(const std::string& house, int32_t code, TDblPoint& point);
+    // Clears the strings and adds every house number of that street, layer
+    // by layer (names resolved again first).
+    void ListHouses(std::vector<std::string>& strings, int32_t code);
+
     FixedTextField StreetBaseName{250};
 
 private:
     TMap* FMap = nullptr;
+    std::unique_ptr<TStreetList> FStreets;
 };

@@ -5,7 +5,11 @@
 #include "foundation/persistence/TStObject.h"
 #include "mapmodel/map/FixedTextField.h"
 
+#include "foundation/geometry/TDblPoint.h"
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class TMap;
 class TMapLayer;
@@ -23,4 +27,11 @@ public:
     int32_t LayerCode = 0;
     // The resolved layer, when it is still in the map.
     TMapLayer* Layer(TMap& map) const;
+
+    // Only for a text layer open to the user's level: the text with that
+    // object code, its position in metres.
+    bool FindHouse(TMap& map, const std::string& house, int32_t code, TDblPoint& point) const;
+    // Adds the texts of the layer whose object code is the code; a block
+    // that fails to read ends that block only.
+    void ListHouses(TMap& map, std::vector<std::string>& strings, int32_t code) const;
 };

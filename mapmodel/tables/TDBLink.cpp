@@ -118,6 +118,18 @@ void TDBLink::SetFileName(const std::string& fileName)
     }
 }
 
+void TDBLink::ChangeDataFile(const std::string& fileName)
+{
+    const std::string bytes = LinkBytesOf(fileName, DB_LINK_FILE_CAPACITY);
+    LinkedTableSet* acquired = nullptr;
+    if (LinkedTableRegistry* registry = Switches().TableSets)
+        acquired = registry->AcquireSet(LinkTextOf(bytes), FLayer);
+    ReleaseSet();
+    FSet = acquired;
+    FFileNameBytes = bytes;
+    FModified = true;
+}
+
 void TDBLink::TakeSetName()
 {
     if (!FSet)

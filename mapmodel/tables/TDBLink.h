@@ -40,6 +40,13 @@ public:
     std::string FileName() const;
     // Closes an open set and attaches the set to the new data file.
     void SetFileName(const std::string& fileName);
+    // links
+    // Switches the link to another data file and its own set from the
+    // registry: the set of that file is acquired first, and only when that
+    // succeeded is the present set released and the link switched, so a
+    // table that cannot be opened leaves the link with its old file and set.
+    void ChangeDataFile(const std::string& fileName);
+    // end links
     // Name := the set's display name.
     void TakeSetName();
 

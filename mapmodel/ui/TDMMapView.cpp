@@ -4,6 +4,7 @@
 #include "platform/canvas/CanvasBrush.h"
 #include "platform/canvas/CanvasPen.h"
 #include "platform/canvas/QtCanvas.h"
+#include "platform/core/HourglassScope.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -15,26 +16,6 @@
 #include <exception>
 
 namespace {
-
-// The hourglass while the map is drawn, put back however the draw ends.
-class WaitCursorScope {
-public:
-    WaitCursorScope() : FShown(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (FShown)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursorScope()
-    {
-        if (FShown)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
-private:
-    bool FShown;
-};
 
 class FlagScope {
 public:
@@ -168,7 +149,7 @@ void TDMMapView::RedrawMap()
     std::exception_ptr failure;
     {
         DrawingScope drawing(*this);
-        WaitCursorScope waitCursor;
+        HourglassScope waitCursor;
         UpdateFrame();
         FDrawnTransform = CurrentTransform();
         try {

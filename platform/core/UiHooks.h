@@ -5,6 +5,7 @@
 // the calls and give scripted answers. Without installed hooks, messages go
 // to standard error and questions get their default answer.
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -49,6 +50,20 @@ const UiHooks& CurrentUiHooks();
 void ShowMessage(const std::string& text);
 void ShowWarning(const std::string& text);
 void ShowError(const std::string& text);
+// Runs a command of a window: an error it raises is shown to the user as an
+// error message instead of unwinding through the event loop. True when the
+// command ran through.
+template <typename F>
+bool ShowingErrors(F&& command)
+{
+    try {
+        command();
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+        return false;
+    }
+}
 // True on OK.
 bool ConfirmOkCancel(const std::string& text);
 DialogResult AskQuestion(const std::string& text, DialogButtons buttons, MessageKind kind = MessageKind::Information);

@@ -3,6 +3,7 @@
 // readers, the demo user logging on, and the whole map drawn.
 
 #include "samples/DemoMapWriter.h"
+#include "samples/DemoAddresses.h"
 #include "tests/samples/DemoMapSuite.h"
 
 #include "app/mainwindow/TMapWindow.h"
@@ -22,7 +23,9 @@
 #include "foundation/styles/TStyleFile.h"
 #include "foundation/styles/TStyleFiles.h"
 #include "foundation/styles/TTextStyle.h"
+#include "database/search/TDBFindList.h"
 #include "mapmodel/map/MapSwitches.h"
+#include "mapmodel/map/TAdressData.h"
 #include "mapmodel/map/TMap.h"
 #include "mapmodel/map/TMapDrawParams.h"
 #include "mapmodel/tables/TDBLinkList.h"
@@ -94,6 +97,7 @@ TEST_F(Demo, MapReadsBackWithItsGroupsLayersAndObjects)
         {"Кадастр", "Контура", DEMO_PARCELS},
         {"Кадастр", "Контура", DEMO_BUILDINGS},
         {"Кадастр", "Сноска", DEMO_NOTES},
+        {"Кадастр", "Текст", DEMO_HOUSE_COUNT},
         {"Знаки", "Условный знак", DEMO_SIGNS},
     };
     EXPECT_EQ(layers, expected);
@@ -358,6 +362,54 @@ TEST_F(Demo, ProgramOnTheDemoSettingsLogsOnTheDemoUserAndOpensThePlan)
     // Nothing the settings name is missing or unreadable.
     for (const RecordingUi::Message& m : ui.Messages)
         ADD_FAILURE() << m.Text;
+}
+
+// Every house of the address table is found by its street's name where the
+// writer put its text, and listed under its street.
+TEST_F(Demo, AddressDataFindsEveryHouseWhereItsTextStands)
+{
+    TMap& map = OpenMap();
+    TAdressData& data = map.AddressData();
+    EXPECT_EQ(data.StreetBaseName.Text(), Files->StreetBase);
+    data.LoadStreets();
+    ASSERT_EQ(data.Streets().Count(), DEMO_STREET_COUNT);
+    for (int i = 0; i < DEMO_STREET_COUNT; ++i) {
+        EXPECT_EQ(data.Streets().Item(i).Name, DEMO_STREET_NAMES[i]);
+        EXPECT_EQ(data.Streets().Item(i).Code, i + 1);
+    }
+    std::map<int32_t, std::multiset<std::string>> byStreet;
+    for (const DemoHouse& house : DEMO_HOUSES) {
+        TDblPoint point;
+        ASSERT_TRUE(data.FindAddress(DEMO_STREET_NAMES[house.StreetCode - 1], house.Number, point)) << house.Parcel;
+        EXPECT_EQ(point, (TDblPoint{house.X, house.Y})) << house.Parcel;
+        byStreet[house.StreetCode].insert(house.Number);
+    }
+    for (int32_t code = 1; code <= DEMO_STREET_COUNT; ++code) {
+        std::vector<std::string> listed;
+        data.ListHouses(listed, code);
+        EXPECT_EQ(std::multiset<std::string>(listed.begin(), listed.end()), byStreet[code]) << code;
+    }
+}
+
+TEST_F(Demo, SettingsPutTheParcelSearchBesideThemUnlessOneIsThere)
+{
+    TempDir dir;
+    const std::string ini = dir.File("vorlan.ini");
+    const std::string findFile = dir.File(DEMO_FIND_FILE);
+    WriteDemoSettings(*Files, ini);
+    TDBFindList list;
+    list.LoadFromFile(findFile);
+    ASSERT_EQ(list.Count(), 1);
+    TDBFindItem* item = list.GetItem(0);
+    EXPECT_EQ(item->Name(), DEMO_FIND_SETTING);
+    EXPECT_EQ(item->DataSetName(), DEMO_FIND_SET);
+    EXPECT_EQ(item->VisibleFields(), (std::vector<std::string>{"NUMBER", "KIND", "OWNER", "AREA"}));
+    EXPECT_EQ(item->SearchFields(), (std::vector<std::string>{"OWNER", "NUMBER"}));
+
+    // The user's own settings stay.
+    WriteFileBytes(findFile, "own");
+    WriteDemoSettings(*Files, ini);
+    EXPECT_EQ(ReadFileBytes(findFile), "own");
 }
 
 TEST(DemoMapWriter, FolderTooLongForTheTableLinkIsRefusedBeforeWriting)

@@ -10,6 +10,7 @@
 
 #include "app/mainwindow/TMapWindow.h"
 #include "app/shell/StartupRequests.h"
+#include "database/recordview/RecordCardLayout.h"
 #include "database/recordview/TDBViewForm.h"
 #include "database/tree/TMDataSet.h"
 #include "database/tree/TMField.h"
@@ -537,3 +538,40 @@ TEST_F(DemoRecordView, CommandLineOpensTheTableLocatesTheRecordAndShowsItsObject
 }
 
 } // namespace
+
+// card
+TEST_F(DemoRecordView, TheRecordCardOfASelectedParcelGoesToThePrintHandler)
+{
+    Start(3);
+    Select(7);
+    // The program's own handler is installed with the window.
+    EXPECT_TRUE(static_cast<bool>(RecordCardPrinter()));
+    std::vector<RecordCardLayout> printed;
+    RecordCardPrinter() = [&](const RecordCardLayout& layout, const DBPrintSettings&) { printed.push_back(layout); };
+    View->findChild<QAbstractButton*>("sbPrintRec")->click();
+    RecordCardPrinter() = nullptr;
+    ASSERT_EQ(printed.size(), 1u);
+    const CardSheet& sheet = printed[0].Sheets.at(0);
+    auto label = [&](const std::string& text) {
+        return std::any_of(sheet.Labels.begin(), sheet.Labels.end(),
+                           [&](const CardLabel& l) { return l.Text == text; });
+    };
+    EXPECT_TRUE(label("код объекта 7"));
+    EXPECT_TRUE(label("Владелец"));
+    EXPECT_TRUE(label("Фёдоров С.К."));
+    // The default settings: a map above the fields, fitted to the parcel
+    // and never below 1:2000, centred on it, with its outline.
+    ASSERT_EQ(sheet.Frames.size(), 1u);
+    const CardMapFrame& frame = sheet.Frames[0];
+    EXPECT_EQ(frame.MapFileName, Window->Map()->GetFileName());
+    EXPECT_GE(frame.ScaleDenominator, 2000);
+    TEditObjPtr parcel = Parcel(7);
+    parcel->UpdateBounds();
+    EXPECT_NEAR(frame.CenterX, parcel->GetCenterX(), 1e-6);
+    EXPECT_NEAR(frame.CenterY, parcel->GetCenterY(), 1e-6);
+    ASSERT_EQ(sheet.Outlines.size(), 1u);
+    EXPECT_EQ(int(sheet.Outlines[0].Vertices.size()), parcel->Count());
+    // A dataset is bound: the address batch is not offered.
+    EXPECT_TRUE(View->findChild<QAbstractButton*>("SpeedButton1")->isHidden());
+}
+// end card

@@ -8,6 +8,11 @@
 #include "app/users/MUser.h"
 #include "app/users/UsersFile.h"
 #include "database/links/TDBLinkSetup.h"
+// filters
+#include "database/recordview/TSetFilterForm.h"
+#include "mapmodel/map/TMapLayer.h"
+#include "mapmodel/tables/TDBLink.h"
+// end filters
 #include "database/tree/LoadDatabaseGroups.h"
 #include "database/tree/TMDBGroup.h"
 #include "database/tree/TMDBGroupList.h"
@@ -774,5 +779,45 @@ TEST_F(MapFileCommands, ANewMapShowsNoScaleUntilTheViewIsZoomed)
     Window->ZoomOut();
     EXPECT_EQ(Window->lbScale->text().toStdString(), "1:2");
 }
+
+// filters
+TEST_F(MapFileCommands, TheLayerManagerEditsFiltersThroughTheProgramsFilterForm)
+{
+    Globals().SetFilterForm = std::make_unique<TSetFilterForm>();
+    struct ReleaseForm {
+        ~ReleaseForm() { Globals().SetFilterForm.reset(); }
+    } releaseForm;
+    TSetFilterForm& form = *Globals().SetFilterForm;
+    const LayerManagerServices services = Window->LayerManagerServicesOfProgram();
+    ASSERT_TRUE(services.EditFilter);
+    EXPECT_EQ(services.FilterForm, &form);
+
+    int shown = 0;
+    form.ShowModal = [&](QDialog&) {
+        ++shown;
+        form.sbAddFilterClick();
+        form.btnOKClick();
+        return form.result();
+    };
+    // A layer without links: the form closes at once and the index stays.
+    TMapLayer layer(nullptr);
+    int32_t index = 3;
+    EXPECT_FALSE(services.EditFilter(layer, index));
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(layer.Filters(), nullptr);
+
+    auto link = std::make_unique<TDBLink>(&layer);
+    link->SetName("Прочее");
+    layer.Links().Add(std::move(link));
+    EXPECT_TRUE(services.EditFilter(layer, index));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(index, 0);
+    ASSERT_NE(layer.Filters(), nullptr);
+    ASSERT_EQ(layer.Filters()->size(), 1u);
+    EXPECT_EQ((*layer.Filters())[0]->FilterName, "Фильтр 0");
+    EXPECT_EQ((*layer.Filters())[0]->LinkName, "Прочее");
+}
+// end filters
 
 } // namespace

@@ -14,7 +14,9 @@
 #include "app/users/MUser.h"
 #include "app/users/UsersFile.h"
 #include "database/recordview/TSetFilterForm.h"
+#include "database/recordview/TSetRangeForm.h"
 #include "database/recordview/TfmOleForm.h"
+#include "database/search/TDBFindList.h"
 #include "database/search/TFindAdress.h"
 #include "database/search/TfmSetFind.h"
 #include "database/tree/LoadDatabaseGroups.h"
@@ -170,6 +172,37 @@ TEST_F(StartupTest, DamagedPaletteOrStyleFileIsReportedInsteadOfStoppingTheStart
     EXPECT_EQ(ProgramPalette(), nullptr);
     ASSERT_NE(Switches().SimpleStyleFile, nullptr);
 }
+
+// findset
+TEST_F(StartupTest, SearchSettingsAreLoadedAndADamagedFileIsReported)
+{
+    WriteSettings();
+    WriteFileBytes(Dir.File("map.pal"), "255 0 0\n");
+    WriteFileBytes(Dir.File("simple.mst"), HexBytes("01 f0 00 00 00 00 00 00"));
+    {
+        TDBFindList list;
+        list.AddItem(std::make_unique<TDBFindItem>())->SetName("Участки");
+        list.SaveToFile(Dir.File("DBFindSet.bin"));
+    }
+    {
+        TMapWindow window;
+        window.FormCreate();
+        EXPECT_TRUE(Ui.Messages.empty());
+        ASSERT_EQ(Globals().DBFindList->Count(), 1);
+        EXPECT_EQ(Globals().DBFindList->GetItem(0)->Name(), "Участки");
+    }
+    ReleaseGlobals();
+    // A list code other than 0: the start goes on with an empty list still
+    // bound to the file.
+    WriteFileBytes(Dir.File("DBFindSet.bin"), HexBytes("01 00 00 00 00 00 00 00 00 00"));
+    TMapWindow window;
+    EXPECT_NO_THROW(window.FormCreate());
+    EXPECT_EQ(MessageTexts(Ui), std::vector<std::string>{"Несовпадение кода списка при чтении"});
+    EXPECT_EQ(Ui.Messages[0].Kind, MessageKind::Error);
+    EXPECT_EQ(Globals().DBFindList->Count(), 0);
+    EXPECT_EQ(Globals().DBFindList->FileName(), Dir.File("DBFindSet.bin"));
+}
+// end findset
 
 TEST_F(StartupTest, CreationSetsFormatsZoomLabelAndDefaults)
 {
@@ -486,7 +519,7 @@ TEST_F(StartupTest, SuccessfulLogOnMakesTheResidentWindowsAndWritesTheSettingsAt
         for (QWidget* w : std::initializer_list<QWidget*>{g.FindAdress.get(), g.fmSymKoord.get(), g.fmAddLayers.get(),
                                                           g.fmKoordGo.get(), g.fmSetFind.get(), g.MapNoteParam.get(),
                                                           g.LineAttrForm.get(), g.NoteFontForm.get(),
-                                                          g.SetFilterForm.get()})
+                                                          g.SetFilterForm.get(), g.SetRangeForm.get()})
             captions.push_back(w ? w->windowTitle().toStdString() : "none");
     };
     steps.ServerName = "vorlan-test-" + std::to_string(QCoreApplication::applicationPid());
@@ -495,7 +528,8 @@ TEST_F(StartupTest, SuccessfulLogOnMakesTheResidentWindowsAndWritesTheSettingsAt
     EXPECT_EQ(captions, (std::vector<std::string>{"Поиск", "Каталог объектов", "Объединение слоев",
                                                   "координаты центра", "Настройка поиска по карте",
                                                   "Параметры слоя ссылок", "Настройка линии сноски",
-                                                  "Параметры текста для слоя сносок", "Настройка фильтра"}));
+                                                  "Параметры текста для слоя сносок", "Настройка фильтра",
+                                                  "Область поиска объектов"}));
     EXPECT_TRUE(FileExists(IniName()));
     EXPECT_EQ(Globals().FindAdress, nullptr);
 }

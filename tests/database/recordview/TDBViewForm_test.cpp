@@ -66,6 +66,22 @@ TEST_P(RecordView, BindingShowsTheFirstRecordOfTheSet)
     EXPECT_FALSE(ValueOf(*View, "KIND")->isEnabled());
 }
 
+TEST_P(RecordView, DefaultFormTakesTheSystemColoursOfItsStoredLayout)
+{
+    // The set's own default form keeps button face and window as stored
+    // system colours; they are never shown as black.
+    ASSERT_FALSE(View->Placed().empty());
+    const TDBViewForm::PlacedControls& placed = View->Placed().front();
+    ASSERT_NE(placed.Caption, nullptr);
+    ASSERT_NE(placed.Value, nullptr);
+    EXPECT_EQ(placed.Pole->Caption.BackColor, int32_t(0xFF00000F));
+    EXPECT_EQ(placed.Pole->Value.BackColor, int32_t(0xFF000005));
+    EXPECT_EQ(placed.Caption->palette().color(QPalette::Window), placed.Caption->palette().color(QPalette::Button));
+    EXPECT_EQ(placed.Value->palette().color(QPalette::Base), View->palette().color(QPalette::Base));
+    EXPECT_NE(placed.Caption->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_NE(placed.Value->palette().color(QPalette::Base), QColor(Qt::black));
+}
+
 TEST_P(RecordView, ShowRecordByObjectCodeAndWithoutOne)
 {
     View->ShowRecord(4);

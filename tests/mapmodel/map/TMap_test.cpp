@@ -474,6 +474,9 @@ TEST(TMap, AddressIndexResolvesLayersByName)
     TMapLayer* layer = loaded->AddressData().Item(0)->Layer(*loaded);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->Name(), "Слой");
+    // What was just read is as stored: its layers do not make the address
+    // index changed (and with it the map).
+    EXPECT_FALSE(loaded->AddressData().IsModified());
 }
 
 TEST(TMap, CloseReachesEveryLayerWithoutError)
