@@ -84,13 +84,16 @@ public:
     SetType Set;
 };
 
-inline void BuildStore(const std::string& folder)
+// qview
+// A store of `count` squares of 8 m on a 10 m grid of `grid` rows from the
+// corner (x0, y0) (hundredths), coded 1 .. count in grid order.
+inline void BuildSquareStore(const std::string& fileName, int count, int grid, double x0, double y0)
 {
     TTalvLayer store;
-    store.CreateFiles(folder + "/parcels.map", STORE_OUTLINE);
-    for (int i = 0; i < CONTOURS; ++i) {
-        double x = X0 + STEP * (i / GRID);
-        double y = Y0 + STEP * (i % GRID);
+    store.CreateFiles(fileName, STORE_OUTLINE);
+    for (int i = 0; i < count; ++i) {
+        double x = x0 + STEP * (i / grid);
+        double y = y0 + STEP * (i % grid);
         TAMObject object;
         object.SetKind(STORE_OUTLINE);
         for (auto [dx, dy] : {std::pair{-HALF, -HALF}, {-HALF, HALF}, {HALF, HALF}, {HALF, -HALF}}) {
@@ -104,6 +107,12 @@ inline void BuildStore(const std::string& folder)
         store.AddObject(object, false);
     }
     store.Close();
+}
+// end qview
+
+inline void BuildStore(const std::string& folder)
+{
+    BuildSquareStore(folder + "/parcels.map", CONTOURS, GRID, X0, Y0);
 }
 
 inline std::shared_ptr<TStyleFile> Styles()

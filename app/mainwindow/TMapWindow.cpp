@@ -14,6 +14,9 @@
 #include "app/shell/TVorlanCfg.h"
 #include "app/shell/TfmWhatsNew.h"
 #include "app/users/MUser.h"
+// qview
+#include "database/query/TQueryView.h"
+// end qview
 #include "database/recordview/TDBViewForm.h"
 #include "database/search/TDBFindList.h"
 #include "database/tree/LoadDBList.h"

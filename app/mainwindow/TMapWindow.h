@@ -102,6 +102,14 @@ class TMapItem;
 #include "tools/styleeditor/TSelSymbol.h"
 // </sign picker: declarations>
 
+// qform
+class TQueryForm;
+// end qform
+// qview
+class TQueryView;
+class QueryViewHost;
+// end qview
+
 // The main window of the program: it owns the open map, the map view, the
 // object under edit and the window-owned tool windows. Its work is split
 // over several sources by subject (TMapWindow_*.cpp); each subject keeps its
@@ -550,6 +558,16 @@ public:
     void SetInsertMode(int mode);
     int InsertMode() const { return FInsertMode; }
     void acDataQueryExecute();
+    // qform
+    // Modal showing of the query builder ("Запрос..."); tests answer in
+    // place of the user.
+    std::function<int(TQueryForm&)> OnShowQueryForm;
+    // end qform
+    // qview
+    // The query result window, made on first use and kept until the main
+    // window goes; closing the map closes it and frees its result list.
+    TQueryView& QueryView();
+    // end qview
     void acStyleEditExecute();
     // The layer chooser in pick mode for a new object, with its caption:
     // the layer picked with OK, or none. A handler set here answers
@@ -952,7 +970,12 @@ private:
     // Window-owned tool windows; made when first opened.
     std::unique_ptr<TTableKoord> FTableKoord;
     std::unique_ptr<QWidget> FMapMemoEdit;
-    std::unique_ptr<QWidget> FQueryView;
+    // qview
+    // The query result window, made once by QueryView() and kept; its host
+    // is the window itself through a small link.
+    std::unique_ptr<QueryViewHost> FQueryViewHost;
+    std::unique_ptr<TQueryView> FQueryView;
+    // end qview
     // </actions: state>
 
     // <later: actions>

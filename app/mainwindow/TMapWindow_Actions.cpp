@@ -11,6 +11,12 @@
 #include "app/shell/ProgramGlobals.h"
 #include "app/shell/TVorlanCfg.h"
 #include "database/recordview/TDBViewForm.h"
+// qform
+#include "database/query/TQStruct.h"
+#include "database/query/TQueryForm.h"
+#include "database/query/TQueryView.h"
+#include "foundation/geometry/TDblPoints.h"
+// end qform
 #include "mapmodel/map/MapSwitches.h"
 #include "mapmodel/map/TAdressData.h"
 #include "mapmodel/map/TMap.h"
@@ -520,9 +526,82 @@ void TMapWindow::ShowBitmapView()
 }
 
 // <later: actions>
-void TMapWindow::RunQueryForm() {}
 void TMapWindow::ShowDataBasesDialog() {}
 // </later: actions>
+
+// qform
+void TMapWindow::RunQueryForm()
+{
+    TQueryForm form(this);
+    // The builder holds the map's query while it is shown; the map gets it
+    // back whatever the result.
+    std::unique_ptr<TQStruct> query;
+    if (FMap) {
+        std::unique_ptr<TObject> held = FMap->TakeQuery();
+        if (auto* asQuery = dynamic_cast<TQStruct*>(held.get())) {
+            held.release();
+            query.reset(asQuery);
+        }
+        form.SetQuery(std::move(query));
+    }
+    const int result = OnShowQueryForm ? OnShowQueryForm(form) : form.exec();
+    query = form.TakeQuery();
+    TQStruct* run = query.get();
+    // Without a map the query lives for this run only.
+    if (FMap)
+        FMap->SetQuery(std::move(query));
+    if (result != QDialog::Accepted || !run)
+        return;
+    TQueryView& view = QueryView();
+    TDblPoints& contour = view.SelContour();
+    contour.ClearPoints();
+    if (const TEditObj* obj = EditObj())
+        for (int i = 0; i < obj->Count(); ++i) {
+            const EditVertex* vertex = obj->Items(i);
+            contour.AddEmpty();
+            contour.SetDblPoint(contour.Count() - 1, TDblPoint{vertex->X, vertex->Y});
+        }
+    if (!ShowingErrors([&] { view.RunQuery(*run); }))
+        return;
+    view.show();
+    view.raise();
+}
+// end qform
+
+// qview
+namespace {
+
+// What the result window asks of the main window.
+class QueryViewLink : public QueryViewHost {
+public:
+    explicit QueryViewLink(TMapWindow& window) : FWindow(window) {}
+    void SetEditObj(TEditObjPtr obj) override { FWindow.SetEditObj(std::move(obj)); }
+    void ShowEditObj() override { FWindow.ShowEditObj(); }
+    void FocusMap() override
+    {
+        FWindow.raise();
+        FWindow.activateWindow();
+    }
+    void ShowEditPanel(bool show) override { FWindow.ShowEditPanel(show); }
+    TMapObj* CurrentMap() const override { return FWindow.Map(); }
+
+private:
+    TMapWindow& FWindow;
+};
+
+} // namespace
+
+TQueryView& TMapWindow::QueryView()
+{
+    if (!FQueryView) {
+        FQueryViewHost = std::make_unique<QueryViewLink>(*this);
+        FQueryView = std::make_unique<TQueryView>(FQueryViewHost.get(), this);
+        // A tool window of its own, not a dialog drawn inside the main one.
+        FQueryView->setWindowFlag(Qt::Window);
+    }
+    return *FQueryView;
+}
+// end qview
 
 void TMapWindow::ShowTransformDialog()
 {

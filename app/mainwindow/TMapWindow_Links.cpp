@@ -1,6 +1,8 @@
 #include "app/mainwindow/TMapWindow.h"
 
 #include "app/mainwindow/TLinkList.h"
+#include "app/shell/ProgramGlobals.h"
+#include "app/users/MUser.h"
 #include "database/query/TfmLinkObjects.h"
 #include "foundation/drawing/DrawHelpers.h"
 #include "mapmodel/map/TMap.h"
@@ -146,5 +148,10 @@ void TMapWindow::ShowObjectLinks()
 {
     TfmLinkObjects dialog(this);
     dialog.SetMap(FMap.get());
+    // linkobj
+    // The run writes records: the dialog refuses it to a user of level 0.
+    const MUser* user = Globals().CurrentUser.get();
+    dialog.UserLevel = user ? user->Level() : 0;
+    // end linkobj
     dialog.exec();
 }

@@ -669,9 +669,10 @@ LayerManagerServices TMapWindow::LayerManagerServicesOfProgram()
     if (TSetFilterForm* form = g.SetFilterForm.get())
         services.EditFilter = [form](TMapLayer& layer, int32_t& index) { return form->Execute(layer, index); };
     // end filters
-    services.EditDatabaseLinks = [](TDBLinkList& links) {
+    services.EditDatabaseLinks = [level = services.UserLevel](TDBLinkList& links) {
         TDBLinkSetup dialog(QApplication::activeWindow());
         dialog.SetLinkList(&links);
+        dialog.UserLevel = level;
         dialog.exec();
     };
     services.SelectDataSet = [](MapDataSet* current) -> std::optional<std::string> {

@@ -3,6 +3,10 @@
 #include "app/dialogs/TMapMemoEdit.h"
 #include "app/dialogs/TMapProperty.h"
 #include "app/shell/ProgramGlobals.h"
+#include "database/query/TLinkObjInfo.h"
+// qview
+#include "database/query/TQueryView.h"
+// end qview
 #include "database/recordview/TDBViewForm.h"
 #include "mapmodel/layers/StoreOutlineLayer.h"
 #include "mapmodel/layers/TSymLayer.h"
@@ -454,6 +458,16 @@ void TMapWindow::ForgetMapObjects()
     FFormBalance.reset();
     // The print's record reference points into the map's linked tables.
     KrdPrintDataSet = nullptr;
+    // linkobj
+    // The object links' kept layers and pairs belong to the map that goes.
+    ForgetLinkObjMap();
+    // end linkobj
+    // qview
+    // The result window outlives the map; its list belongs to the map's
+    // query and table.
+    if (FQueryView)
+        FQueryView->close();
+    // end qview
     // The sign picker lists the signs of the map's style library.
     FreeSignPicker();
     SetEditObj(nullptr);
@@ -481,6 +495,9 @@ void TMapWindow::ForgetLayer(TMapItem* element)
         FLastTransferLayer = nullptr;
     if (LiesIn(FLastContourLayer, element))
         FLastContourLayer = nullptr;
+    // linkobj
+    ForgetLinkObjLayer(element);
+    // end linkobj
     // The tool window lists the element: it is rebuilt, not freed, since a
     // delete started there runs inside it. The balance may read the store.
     if (FLayerSetup)

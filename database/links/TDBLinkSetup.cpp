@@ -297,6 +297,7 @@ void TDBLinkSetup::EditStructure(bool newTable)
         TDBStruct editor(this);
         editor.SetDataBaseSet(set);
         editor.NewTable = newTable;
+        editor.UserLevel = UserLevel;
         editor.exec();
     }
     if (FCurrent != link)

@@ -27,6 +27,9 @@ public:
     // The link the details show and the commands act on; none after a
     // delete until a row is clicked.
     TDBLink* CurrentLink() const { return FCurrent; }
+    // The current user's level (-1: nobody logged on), handed to the
+    // structure editor, which writes tables only for level 1 and above.
+    int UserLevel = -1;
 
     // Published handlers, callable by tests.
     void FormActivate();

@@ -18,6 +18,12 @@ void StatusProgressSink::Begin(const std::string& caption, int lineCount)
     if (!caption.empty())
         form.setWindowTitle(QString::fromStdString(caption));
     form.SetLineCount(lineCount);
+    // qview
+    // The operation lets the message loop run for the window's painting and
+    // its abort button: application-modal, it keeps the user from changing
+    // the map or the tables under the operation meanwhile.
+    form.setWindowModality(Qt::ApplicationModal);
+    // end qview
     form.show();
 }
 

@@ -138,6 +138,8 @@ public:
     // The database side's current query object; freed with the map.
     TObject* Query() const { return FQuery.get(); }
     void SetQuery(std::unique_ptr<TObject> query) { FQuery = std::move(query); }
+    // Hands the query to the caller (the query builder while it is shown).
+    std::unique_ptr<TObject> TakeQuery() { return std::move(FQuery); }
 
     // Clears the run-time pointers that name the element or anything below
     // it; a current item inside it passes to the element's parent. Run when

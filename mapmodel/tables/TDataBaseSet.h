@@ -110,6 +110,10 @@ public:
     // writes (the thematic rules read one field many times per object).
     void BeginDrawReads() override;
     void EndDrawReads() noexcept override;
+    // A walk over many records (a query run) reads the open table a run of
+    // records at a time, as a draw does; turning it off forgets what was
+    // read, unless a draw under way still holds the reads.
+    void HoldTableReads(bool on) noexcept;
 
     // --- description and files ---------------------------------------------
     // The settings file is read when it exists (its list code not checked),

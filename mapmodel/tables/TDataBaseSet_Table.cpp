@@ -136,6 +136,16 @@ void TDataBaseSet::EndDrawReads() noexcept
         FTable->HoldReads(false);
 }
 
+void TDataBaseSet::HoldTableReads(bool on) noexcept
+{
+    if (!on && FDrawReads > 0)
+        return;
+    if (FDataFile)
+        FDataFile->HoldReads(on);
+    if (FTable)
+        FTable->HoldReads(on);
+}
+
 void TDataBaseSet::First()
 {
     if (!OpenForMove())

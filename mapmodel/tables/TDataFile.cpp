@@ -394,7 +394,9 @@ void TDataFile::First()
 void TDataFile::Next()
 {
     RequireOpen();
-    if (FCurRec < RecordsInStream())
+    // While reads are held the count is the one taken at the hold: a walk
+    // asks the file's size once, not once per record.
+    if (FCurRec < RecordsToRead())
         ReadRecord(FCurRec + 1);
 }
 
@@ -409,7 +411,7 @@ void TDataFile::Last()
 
 bool TDataFile::Eof() const
 {
-    return FCurRec >= RecordsInStream();
+    return FCurRec >= (FReadAhead.Held() && FHeldCount >= 0 ? FHeldCount : RecordsInStream());
 }
 
 std::string TDataFile::GetValue(int index) const

@@ -273,3 +273,12 @@ void PrintKoordCatalogue(TEditObj& obj, TMapObj* map, const std::string& krdFiel
     if (PrintHandler())
         PrintHandler()(list, map);
 }
+
+// qview
+void PrintKoordObjects(std::vector<std::unique_ptr<TGeoObj>>& list, TMapObj* map)
+{
+    KrdPrintDataSet = nullptr;
+    if (!list.empty() && PrintHandler())
+        PrintHandler()(list, map);
+}
+// end qview

@@ -91,3 +91,9 @@ void SetKrdPrintHandler(KrdPrintHandler handler);
 // without an installed print only the object is made and dropped.
 void PrintKoordCatalogue(TEditObj& obj, TMapObj* map, const std::string& krdField1,
                          const std::string& krdField2);
+// qview
+// The installed print over a list of objects made elsewhere (a query's
+// result): nothing for an empty list or without an installed print. The
+// printed objects carry no linked record.
+void PrintKoordObjects(std::vector<std::unique_ptr<TGeoObj>>& list, TMapObj* map);
+// end qview

@@ -9,6 +9,7 @@
 #include "mapmodel/tables/TDataBaseSet.h"
 #include "mapmodel/tables/TDataFile.h"
 #include "mapmodel/tables/TDeskObj.h"
+#include "mapmodel/tables/TableCompanions.h"
 #include "platform/core/Exception.h"
 #include "platform/core/UiHooks.h"
 #include "platform/core/TextUtils.h"
@@ -47,34 +48,10 @@ std::string Upper(std::string text)
     return text;
 }
 
-// The extensions of the files a table format keeps beside its main file
-// (lower case; the upper-case spelling is found too).
-std::vector<std::string> CompanionExtensions(uint8_t kind)
-{
-    switch (kind) {
-    case TABLE_KIND_DBASE: return {".dbt"};
-    case TABLE_KIND_PARADOX: return {".mb", ".px"};
-    default: return {};
-    }
-}
-
-// The companion file of that extension beside the table, in whichever
-// spelling exists; empty when none does.
-std::string ExistingCompanion(const std::string& table, const std::string& ext)
-{
-    for (const std::string& spelling : {ext, Upper(ext)}) {
-        std::string name = ChangeExtension(table, spelling);
-        if (FileExists(name))
-            return name;
-    }
-    return {};
-}
-
 bool IsFree(const std::string& name)
 {
     return FreeFileName(name) == name;
 }
-
 
 // --- phase 1 -----------------------------------------------------------------
 
@@ -282,7 +259,7 @@ std::string TableBackupName(const std::string& fileName)
     if (Lower(ext) == ".db" || Lower(ext) == ".dbf" || Lower(ext) == ".qz&")
         return ChangeExtension(fileName, ".~qz");
     // A companion: "~" before its own extension.
-    return ChangeExtension(fileName, ext.empty() ? ".~" : ".~" + ext.substr(1));
+    return CompanionBackupName(fileName);
 }
 
 std::string LayerBackupName(const std::string& fileName)
